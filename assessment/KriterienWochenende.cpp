@@ -1,0 +1,231 @@
+#include "assessment/KriterienWochenende.h"
+
+#include "assessment/AZPBewertung.h"
+#include "assessment/AZRManager.h"
+#include "assessment/KriteriumMarker.h"
+#include "assessment/RahmenbedingungRuhezeiten.h"
+#include "assessment/RahmenbedingungWochenende.h"
+#include "core/TimeHelpers.h"
+#include "platform/ui/Window.h"
+#include "platform/values/Picture.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+int64_t HoursToMinutes(const Decimal& hours) { return hours.Cents() * 60 / Decimal::kScale; }
+
+int64_t Minutes(int32_t clock) { return int64_t(TimeToMinutesLong(clock)); }
+
+// 5.3 days: the weekend rest's week begins on Tuesday 16:48, so the shifts of Monday and of
+// Tuesday morning still belong to the weekend before them.
+constexpr int64_t kWochenVersatz = 7632;
+
+constexpr int kHellrosa = 14867710;  // red 254, green 220, blue 226
+constexpr int kRot = 255;
+
+bool HasRecordOf(const CSchichtNode& node, const CKriterium* criterion)
+{
+    const CVerstossliste& list = node.VERSTOSSLISTE;
+    for (long k = 1; k <= list.Count(); ++k)
+        if (list.At(k)->KRITERIUM == criterion)
+            return true;
+    return false;
+}
+
+uint32_t Overlap(const ::TERMIN& t, int64_t from, int64_t to)
+{
+    if (to <= from)
+        return 0;
+    return IntervalOverlap(t, ::TERMIN{uint32_t(from), uint32_t(to)});
+}
+
+} // namespace
+
+// ---- KR4 -------------------------------------------------------------------------------------
+
+CKriteriumFreieSonntage::CKriteriumFreieSonntage()
+{
+    SetNummer(4);
+    SetTableDivisor();
+}
+
+void CKriteriumFreieSonntage::Assign(const CKriterium& other, IKriterienPool* pool)
+{
+    CKriterium::Assign(other, pool);
+    if (const auto* same = dynamic_cast<const CKriteriumFreieSonntage*>(&other)) {
+        if (RB5 && same->RB5)
+            RB5->Assign(*same->RB5);
+        if (RB6 && same->RB6)
+            RB6->Assign(*same->RB6);
+    }
+}
+
+void CKriteriumFreieSonntage::Check(CAZPBewertung& evaluation, uint8_t)
+{
+    if (!RB5 || !RB6)
+        return;
+    VERSTOSSINFO record;
+    record.KRITERIUM = this;
+    record.TEXT = std::string();
+    if (!evaluation.ERSTESCHICHT) {
+        record.WERT = 0;
+        record.INFO = kFreieSonntageLeererPlan;
+        evaluation.AddVerstoss(1, record);
+        return;
+    }
+
+    const long n = evaluation.CellCount();
+    const uint32_t period = uint32_t(n) * kMinutesPerDay;
+    const int64_t shift = Minutes(RB6->SAZ_VERSCHIEBUNG);
+    // The Sunday of week 1, moved by up to the shift either way.
+    int64_t frameBegin = 6 * int64_t(kMinutesPerDay) - shift;
+    int64_t frameEnd = 7 * int64_t(kMinutesPerDay) + shift;
+
+    // The rest running at the start of the cycle is the one after the cycle's last shift.
+    ::TERMIN rest{}, folded{};
+    auto restAfter = [&](const CSchichtNode& node) {
+        rest = {node.TERMIN.ENDE, node.TERMIN.ENDE + node.RUHEZEIT};
+        folded = rest.ENDE > period ? ::TERMIN{0, rest.ENDE - period} : ::TERMIN{};
+    };
+    restAfter(*evaluation.ERSTESCHICHT->PREVIOUS);
+
+    long freeSundays = 0;
+    bool free = false;
+    for (long d = 1; d <= n; ++d) {
+        if (const CSchichtNode* node = evaluation.GetNode(d); node && !node->IsPlaceholder())
+            restAfter(*node);
+        const ::TERMIN frame{uint32_t(std::max<int64_t>(0, frameBegin)), uint32_t(frameEnd)};
+        if (RestOverlap(rest, frame, period) >= kMinutesPerDay
+            || (folded.ENDE > 0 && RestOverlap(folded, frame, period) >= kMinutesPerDay))
+            free = true;
+        if (d % 7 == 0) {
+            if (free)
+                ++freeSundays;
+            free = false;
+            frameBegin += kMinutesPerWeek;
+            frameEnd += kMinutesPerWeek;
+        }
+    }
+
+    const uint32_t perYear = uint32_t(365000.0 / double(n) * double(freeSundays));
+    record.WERT = perYear < uint32_t(RB5->FREIE_SONNTAGE) * 1000u ? 1 : 0;
+    record.INFO = perYear;
+    evaluation.AddVerstoss(1, record);
+}
+
+void CKriteriumFreieSonntage::ShowFreieSonntage(int window, int control, const VERSTOSSINFO* record)
+{
+    if (window == 0)
+        return;
+    if (!record) {
+        PropertySet(window, control, Prop::Text, std::string(), 0);
+        return;
+    }
+    PropertySet(window, control, Prop::Text, FormatPicture(double(record->INFO) / 1000.0, "@n3"), 0);
+    const bool tooFew = record->WERT != 0;
+    PropertySet(window, control, Prop::Color, tooFew ? kHellrosa : -1, 0);
+    PropertySet(window, control, Prop::FontColor, tooFew ? kRot : -1, 0);
+}
+
+// ---- KR17 ------------------------------------------------------------------------------------
+
+CKriteriumWochenende::CKriteriumWochenende()
+{
+    SetNummer(17);
+    SetTableDivisor();
+}
+
+void CKriteriumWochenende::Assign(const CKriterium& other, IKriterienPool* pool)
+{
+    CKriterium::Assign(other, pool);
+    if (const auto* same = dynamic_cast<const CKriteriumWochenende*>(&other); same && RB17 && same->RB17)
+        RB17->Assign(*same->RB17);
+}
+
+int64_t CKriteriumWochenende::WeekOf(int64_t begin) { return (begin + kWochenVersatz) / kMinutesPerWeek; }
+
+CKriteriumWochenende::Fenster CKriteriumWochenende::WindowsOf(int64_t week) const
+{
+    const int64_t begin = (int64_t(RB17->WE_ANFANGSTAG) - 1) * kMinutesPerDay + Minutes(RB17->WE_ANFANGSZEIT);
+    int64_t end = (int64_t(RB17->WE_ENDTAG) - 1) * kMinutesPerDay + Minutes(RB17->WE_ENDZEIT);
+    if (RB17->WE_ENDTAG < RB17->WE_ANFANGSTAG)
+        end += kMinutesPerWeek;
+    const int64_t offset = (week - 1) * int64_t(kMinutesPerWeek);
+    // Signed throughout: in week 0 (and for a weekend reaching back into the week before) the
+    // windows would lie before the cycle's start; they are cut at 0.
+    auto at = [offset](int64_t minute) { return std::max<int64_t>(0, minute + offset); };
+    return {at(begin), at(begin + duration_), at(end - duration_), at(end)};
+}
+
+void CKriteriumWochenende::Judge()
+{
+    if (!early_.empty() && !late_.empty() && late_.front().time - early_.back().time < duration_) {
+        // One violation for the weekend, shown on every shift involved.
+        uint32_t amount = 1;
+        auto mark = [&](CSchichtNode* node) {
+            if (HasRecordOf(*node, this))
+                return;  // a shift in both lists is marked once
+            VERSTOSSINFO record;
+            record.KRITERIUM = this;
+            record.WERT = amount;
+            node->VERSTOSSLISTE.Add(record);
+            amount = 0;
+        };
+        for (const Eintrag& e : early_)
+            mark(e.node);
+        for (const Eintrag& b : late_)
+            mark(b.node);
+    }
+    early_.clear();
+    late_.clear();
+}
+
+void CKriteriumWochenende::Check(CAZPBewertung& evaluation, uint8_t)
+{
+    CSchichtNode* const first = evaluation.ERSTESCHICHT;
+    if (!RB17 || !first)
+        return;
+    duration_ = HoursToMinutes(RB17->WE_DAUER_MIN);
+    const uint32_t cycle = uint32_t(evaluation.CellCount()) * kMinutesPerDay;
+    early_.clear();
+    late_.clear();
+
+    // Once round the cycle, then once more so that the weekend over the cycle's end sees the first
+    // shift of the next cycle.
+    int64_t week = std::numeric_limits<int64_t>::min();
+    Fenster windows{};
+    CSchichtNode* node = first;
+    int returns = 0;
+    for (;;) {
+        ::TERMIN t = node->TERMIN;
+        if (node == first && returns == 1) {
+            t.BEGINN += cycle;
+            t.ENDE += cycle;
+        }
+        if (const int64_t w = WeekOf(t.BEGINN); w != week) {
+            Judge();
+            week = w;
+            windows = WindowsOf(w);
+        }
+        if (!HasRecordOf(*node, this)) {
+            if (Overlap(t, windows.earlyBegin, windows.earlyEnd) > 0)
+                early_.push_back({node, int64_t(t.ENDE)});
+            if (Overlap(t, windows.lateBegin, windows.lateEnd) > 0)
+                late_.push_back({node, int64_t(t.BEGINN)});
+        }
+        node = node->NEXT;
+        if (node == first && ++returns == 2) {
+            Judge();
+            break;
+        }
+    }
+}
+
+void CKriteriumWochenende::Paint(long, const VERSTOSSINFO&, const GridDC& dc, int left, int top, int width,
+                                 int height)
+{
+    PaintMarkerIcon(dc, left + width / 2 - kMarkerIconSize / 2, top + height - kMarkerIconSize, "KR_WE_ico");
+}
