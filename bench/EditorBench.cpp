@@ -9,10 +9,10 @@
 // share of the re-evaluation.
 //
 // varn4.cfg is read from VARN_INSTALL_DIR, else from ../app beside the benchmark.
-#include "assessment/AZPBewertung.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/Kosten.h"
-#include "assessment/KriterienChecker.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/costs/Kosten.h"
+#include "assessment/evaluation/KriterienChecker.h"
 #include "core/Savable.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Runtime.h"

@@ -13,8 +13,8 @@
 #include <new>
 #include <string>
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/Kriterium.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/Kriterium.h"
 #include "core/Schicht.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "assessment/AZPBewertung.h"
+#include "assessment/evaluation/AZPBewertung.h"
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"
 #include "plans/Schichttypen.h"

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/KriterienChecker.h"
-#include "assessment/Kostenrechnung.h"
-#include "assessment/RahmenbedingungArbeitszeit.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/evaluation/KriterienChecker.h"
+#include "assessment/costs/Kostenrechnung.h"
+#include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "core/Schicht.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"

@@ -33,14 +33,14 @@
 #include <tuple>
 #include <vector>
 
-#include "assessment/Belastungseinschaetzungen.h"
-#include "assessment/KriterienArbeitszeit.h"
-#include "assessment/KriterienBelastung.h"
-#include "assessment/KriterienRelevanteZeiten.h"
-#include "assessment/Kriterium.h"
-#include "assessment/RahmenbedingungPausen.h"
-#include "assessment/RahmenbedingungRelevanteZeiten.h"
-#include "assessment/RahmenbedingungSchichten.h"
+#include "assessment/strain/Belastungseinschaetzungen.h"
+#include "assessment/criteria/KriterienArbeitszeit.h"
+#include "assessment/criteria/KriterienBelastung.h"
+#include "assessment/criteria/KriterienRelevanteZeiten.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/constraints/RahmenbedingungPausen.h"
+#include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
+#include "assessment/constraints/RahmenbedingungSchichten.h"
 #include "core/Files.h"
 #include "generation/LPSolver.h"
 #include "generation/SBPGenerator.h"

@@ -33,13 +33,13 @@
 #include <string>
 #include <vector>
 
-#include "assessment/KriterienArbeitszeit.h"
-#include "assessment/KriterienKosten.h"
-#include "assessment/KriterienRelevanteZeiten.h"
-#include "assessment/KriterienRuhe.h"
-#include "assessment/KriterienWochenende.h"
-#include "assessment/Kosten.h"
-#include "assessment/Rahmenbedingungen.h"
+#include "assessment/criteria/KriterienArbeitszeit.h"
+#include "assessment/criteria/KriterienKosten.h"
+#include "assessment/criteria/KriterienRelevanteZeiten.h"
+#include "assessment/criteria/KriterienRuhe.h"
+#include "assessment/criteria/KriterienWochenende.h"
+#include "assessment/costs/Kosten.h"
+#include "assessment/constraints/Rahmenbedingungen.h"
 #include "core/Files.h"
 #include "core/Schicht.h"
 #include "generation/AZPGenerator.h"

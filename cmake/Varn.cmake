@@ -1,7 +1,7 @@
-# One library per folder: every .cpp in the folder belongs to it, so adding a
-# file needs no edit here (CONFIGURE_DEPENDS re-globs on each build).
+# One library per folder: every .cpp in the folder and its rooms (subfolders) belongs to it, so
+# adding a file needs no edit here (CONFIGURE_DEPENDS re-globs on each build).
 function(varn_library name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(_src)
     add_library(${name} STATIC ${_src})
     set(_scope PUBLIC)
@@ -16,12 +16,17 @@ function(varn_library name dir)
 endfunction()
 
 # One GoogleTest executable per tested folder, its cases registered with CTest.
+# ROOMS: the folder's subfolders belong to the same executable (they mirror a floor's rooms).
 # LOCK <name>: the executable's cases never run at the same time as others holding that lock
 # (they share something of the machine, such as an X display's window manager).
 function(varn_tests name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 _vt "" "LOCK" "")
+  cmake_parse_arguments(PARSE_ARGV 2 _vt "ROOMS" "LOCK" "")
   find_package(GTest REQUIRED)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(_vt_ROOMS)
+    file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(NOT _src)
     return()
   endif()

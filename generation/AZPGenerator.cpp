@@ -1,8 +1,8 @@
 #include "generation/AZPGenerator.h"
 
-#include "assessment/Kriterium.h"
-#include "assessment/RahmenbedingungArbeitszeit.h"
-#include "assessment/RahmenbedingungRuhezeiten.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/constraints/RahmenbedingungArbeitszeit.h"
+#include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"
 #include "plans/SBPInfo.h"

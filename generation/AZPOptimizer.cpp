@@ -1,9 +1,9 @@
 #include "generation/AZPOptimizer.h"
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/AZPInkrementelleBewertung.h"
-#include "assessment/KriterienChecker.h"
-#include "assessment/Kriterium.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPInkrementelleBewertung.h"
+#include "assessment/evaluation/KriterienChecker.h"
+#include "assessment/evaluation/Kriterium.h"
 #include "core/IniFile.h"
 #include "core/MessageDialog.h"
 #include "core/Utilities.h"

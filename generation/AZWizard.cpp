@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "assessment/Definitionspool.h"
+#include "assessment/definitions/Definitionspool.h"
 #include "generation/AZPOptimizer.h"
 #include "generation/GenerationWizard.h"
 #include "platform/ui/Runtime.h"

@@ -1,8 +1,8 @@
 #include "generation/SBPGenerator.h"
 
-#include "assessment/Kriterium.h"
-#include "assessment/RahmenbedingungPausen.h"
-#include "assessment/RahmenbedingungSchichten.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/constraints/RahmenbedingungPausen.h"
+#include "assessment/constraints/RahmenbedingungSchichten.h"
 #include "core/Schicht.h"
 #include "core/TimeHelpers.h"
 #include "generation/LPSolver.h"

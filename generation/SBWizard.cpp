@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "assessment/Definitionspool.h"
+#include "assessment/definitions/Definitionspool.h"
 #include "generation/GenerationWizard.h"
 #include "generation/SBPGenerator.h"
 #include "platform/ui/Runtime.h"

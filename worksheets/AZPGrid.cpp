@@ -1,8 +1,8 @@
 #include "worksheets/AZPGrid.h"
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/KriterienArbeitszeit.h"
-#include "assessment/KriteriumMarker.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/criteria/KriterienArbeitszeit.h"
+#include "assessment/evaluation/KriteriumMarker.h"
 #include "core/Projektmanager.h"
 #include "core/Schicht.h"
 #include "platform/ui/Events.h"

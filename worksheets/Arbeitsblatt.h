@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "assessment/Belastungseinschaetzungen.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/Kosten.h"
+#include "assessment/strain/Belastungseinschaetzungen.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/costs/Kosten.h"
 #include "core/ArbeitsblattBase.h"
 #include "core/KommentarManager.h"
 #include "core/SubfileManager.h"

@@ -5,8 +5,8 @@
 // the average weekly working time, a warning when shift types break rules and a hint on
 // compensation periods. While it is open the worksheet keeps evaluations of its plans. The
 // worksheet owns it; the window "Bewertungs-Inspektor" runs on a thread of its own.
-#include "assessment/KriterienGruppe.h"
-#include "assessment/Verstossliste.h"
+#include "assessment/evaluation/KriterienGruppe.h"
+#include "assessment/evaluation/Verstossliste.h"
 #include "core/Tree.h"
 #include "worksheets/InspektorWindow.h"
 

@@ -1,6 +1,6 @@
 #include "worksheets/FlexAZGrid.h"
 
-#include "assessment/KriterienChecker.h"
+#include "assessment/evaluation/KriterienChecker.h"
 #include "core/TimeHelpers.h"
 #include "platform/ui/Window.h"
 #include "plans/FlexAZ.h"

@@ -3,7 +3,7 @@
 // warning icon when the entry breaks a rule, begin, end, paid and net working time and the five
 // breaks with their paid tick. While a checker is set, Evaluate checks every entry as a shift type
 // on its weekday and keeps the violations per row (the plan data keeps none).
-#include "assessment/Verstossliste.h"
+#include "assessment/evaluation/Verstossliste.h"
 #include "core/VLB.h"
 
 #include <cstdint>

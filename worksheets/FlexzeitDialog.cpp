@@ -1,6 +1,6 @@
 #include "worksheets/FlexzeitDialog.h"
 
-#include "assessment/SchichtzeitFelder.h"
+#include "assessment/shifttypes/SchichtzeitFelder.h"
 #include "core/Frame.h"
 #include "core/TimeHelpers.h"
 #include "platform/fw/FwWindow.h"

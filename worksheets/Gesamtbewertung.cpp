@@ -1,9 +1,9 @@
 #include "worksheets/Gesamtbewertung.h"
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/KriterienChecker.h"
-#include "assessment/Kriterium.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/evaluation/KriterienChecker.h"
+#include "assessment/evaluation/Kriterium.h"
 #include "core/Projektmanager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/Events.h"

@@ -2,7 +2,7 @@
 // CKostenGrid: the list of the cost inspector. It shows one of the three cost matrices (staff
 // demand, shift demand plan, working-time plan) per weekday or per cost type. Every list column
 // carries two fields, the text and a style (1 normal, 2 a sum: bold on light grey).
-#include "assessment/Kostenrechnung.h"
+#include "assessment/costs/Kostenrechnung.h"
 #include "core/VLB.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "worksheets/OekoInspektor.h"
 
-#include "assessment/RahmenbedingungArbeitszeit.h"
+#include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

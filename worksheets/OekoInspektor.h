@@ -4,7 +4,7 @@
 // three tabs, per weekday or per cost type. The worksheet owns it and has it recompute after
 // every change of a plan, the shift types, the group strength or the cost settings; the window
 // "Ökonomie-Inspektor" runs on a thread of its own (InspektorWindow).
-#include "assessment/Kostenrechnung.h"
+#include "assessment/costs/Kostenrechnung.h"
 #include "worksheets/InspektorWindow.h"
 #include "worksheets/KostenGrid.h"
 

@@ -1,7 +1,7 @@
 #include "worksheets/SBPEditor.h"
 
-#include "assessment/SchichttypDialoge.h"
-#include "assessment/Verstossliste.h"
+#include "assessment/shifttypes/SchichttypDialoge.h"
+#include "assessment/evaluation/Verstossliste.h"
 #include "core/Frame.h"
 #include "core/PopupMenu.h"
 #include "core/Savable.h"

@@ -1,6 +1,6 @@
 #include "worksheets/SBPGrid.h"
 
-#include "assessment/SBPBewertung.h"
+#include "assessment/evaluation/SBPBewertung.h"
 #include "core/Projektmanager.h"
 #include "core/TimeHelpers.h"
 #include "core/Utilities.h"

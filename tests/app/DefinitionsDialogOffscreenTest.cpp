@@ -7,9 +7,9 @@
 #include "../assessment/InstalledDefaultsSupport.h"
 #include "../platform/qt/QtTestSupport.h"
 
-#include "assessment/DefinitionsDialog.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/Rahmenbedingungen.h"
+#include "assessment/definitions/DefinitionsDialog.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/constraints/Rahmenbedingungen.h"
 #include "core/Files.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"

@@ -4,11 +4,11 @@
 // shown. Without an evaluation the grid shows no marker; with the evaluation inspector open every
 // criterion's marker lies in the cells that hold its records, found by its colour in the part of
 // the cell it draws in.
-#include "assessment/AZPBewertung.h"
-#include "assessment/Definitionspool.h"
-#include "assessment/Kriterium.h"
-#include "assessment/SchichttypDialoge.h"
-#include "assessment/Verstossliste.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/definitions/Definitionspool.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/shifttypes/SchichttypDialoge.h"
+#include "assessment/evaluation/Verstossliste.h"
 #include "core/Projektmanager.h"
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"

@@ -3,7 +3,7 @@
 // screenshot shows (the frame's title, the project manager and its tree rows); then the end.
 #include "app/CloseSignals.h"
 #include "app/Program.h"
-#include "assessment/Belastungseinschaetzungen.h"
+#include "assessment/strain/Belastungseinschaetzungen.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Projektmanager.h"

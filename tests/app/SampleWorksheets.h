@@ -2,8 +2,8 @@
 // Sample worksheets that the offscreen tests open on the real renderer: a worksheet with shift types
 // and plans, and a flex worksheet with two weeks of entries.
 #include "app/SampleShifts.h"
-#include "assessment/KostenDialog.h"
-#include "assessment/SchichttypDialoge.h"
+#include "assessment/costs/KostenDialog.h"
+#include "assessment/shifttypes/SchichttypDialoge.h"
 #include "core/Projektmanager.h"
 #include "platform/values/Date.h"
 #include "plans/AZPData.h"

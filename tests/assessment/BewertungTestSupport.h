@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the evaluation and criteria tests: plans written as rows of letters, a criterion
 // stub that records what the checker asks of it, and the settings file in a temporary folder.
-#include "assessment/AZPBewertung.h"
-#include "assessment/Kriterium.h"
-#include "assessment/KriteriumMarker.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/evaluation/KriteriumMarker.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/Schicht.h"

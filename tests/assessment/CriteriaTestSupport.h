@@ -4,9 +4,9 @@
 // Plans are built with bewertungtest::LetterPlan (BewertungTestSupport.h).
 #include "BewertungTestSupport.h"
 
-#include "assessment/AZPBewertung.h"
-#include "assessment/Kriterium.h"
-#include "assessment/KriteriumMarker.h"
+#include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/Kriterium.h"
+#include "assessment/evaluation/KriteriumMarker.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Window.h"
 

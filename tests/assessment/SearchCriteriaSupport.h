@@ -3,17 +3,17 @@
 // criterion switched on with ordinary limits, none switched on (KR9 still runs), or every one
 // switched on at extreme limits. For the tests that compare the search's incremental assessment
 // with a full one; the other criteria that check plans can be added.
-#include "assessment/KriterienArbeitszeit.h"
-#include "assessment/KriterienChecker.h"
-#include "assessment/KriterienKosten.h"
-#include "assessment/KriterienRelevanteZeiten.h"
-#include "assessment/KriterienRuhe.h"
-#include "assessment/KriterienWochenende.h"
-#include "assessment/Kosten.h"
-#include "assessment/RahmenbedingungArbeitszeit.h"
-#include "assessment/RahmenbedingungRelevanteZeiten.h"
-#include "assessment/RahmenbedingungRuhezeiten.h"
-#include "assessment/RahmenbedingungWochenende.h"
+#include "assessment/criteria/KriterienArbeitszeit.h"
+#include "assessment/evaluation/KriterienChecker.h"
+#include "assessment/criteria/KriterienKosten.h"
+#include "assessment/criteria/KriterienRelevanteZeiten.h"
+#include "assessment/criteria/KriterienRuhe.h"
+#include "assessment/criteria/KriterienWochenende.h"
+#include "assessment/costs/Kosten.h"
+#include "assessment/constraints/RahmenbedingungArbeitszeit.h"
+#include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
+#include "assessment/constraints/RahmenbedingungRuhezeiten.h"
+#include "assessment/constraints/RahmenbedingungWochenende.h"
 
 #include <initializer_list>
 #include <random>

@@ -1,8 +1,8 @@
 #include "generation/AZPGenerator.h"
 
 #include "../plans/PlanTestSupport.h"
-#include "assessment/RahmenbedingungArbeitszeit.h"
-#include "assessment/RahmenbedingungRuhezeiten.h"
+#include "assessment/constraints/RahmenbedingungArbeitszeit.h"
+#include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "platform/values/Random.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

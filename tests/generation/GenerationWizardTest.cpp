@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "assessment/DefinitionsDialog.h"
-#include "assessment/Definitionspool.h"
+#include "assessment/definitions/DefinitionsDialog.h"
+#include "assessment/definitions/Definitionspool.h"
 #include "core/Frame.h"
 #include "core/IniFile.h"
 #include "generation/AZPOptimizer.h"

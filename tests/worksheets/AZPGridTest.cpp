@@ -5,7 +5,7 @@
 #include "../assessment/BewertungTestSupport.h"
 #include "GridWindowSupport.h"
 
-#include "assessment/KriterienArbeitszeit.h"
+#include "assessment/criteria/KriterienArbeitszeit.h"
 #include "core/Projektmanager.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Events.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "assessment/SchichttypDialoge.h"
+#include "assessment/shifttypes/SchichttypDialoge.h"
 #include "core/Files.h"
 #include "core/MessageDialog.h"
 #include "core/Projektmanager.h"

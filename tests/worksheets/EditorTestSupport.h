@@ -4,7 +4,7 @@
 // a project working copy, the notices counted and every edit's undo step stored.
 #include "../plans/PlanTestSupport.h"
 
-#include "assessment/KriterienChecker.h"
+#include "assessment/evaluation/KriterienChecker.h"
 #include "core/Files.h"
 #include "core/Savable.h"
 #include "platform/headless/HeadlessDriver.h"

@@ -5,7 +5,7 @@
 
 #include "../assessment/BewertungTestSupport.h"
 
-#include "assessment/SchichttypDialoge.h"
+#include "assessment/shifttypes/SchichttypDialoge.h"
 
 #include <gtest/gtest.h>
 
