@@ -35,7 +35,7 @@
 #include "plans/FlexAZ.h"
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/AKBEintragDialog.h"
+#include "worksheets/editors/AKBEintragDialog.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
 

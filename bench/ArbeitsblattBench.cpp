@@ -20,9 +20,9 @@
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/AZPEditor.h"
-#include "worksheets/AZPGrid.h"
-#include "worksheets/AZPReport.h"
+#include "worksheets/editors/AZPEditor.h"
+#include "worksheets/editors/AZPGrid.h"
+#include "worksheets/exchange/AZPReport.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
 

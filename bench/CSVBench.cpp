@@ -13,7 +13,7 @@
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/CSVFile.h"
+#include "worksheets/exchange/CSVFile.h"
 
 namespace {
 

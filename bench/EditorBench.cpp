@@ -17,7 +17,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
-#include "worksheets/AZPEditor.h"
+#include "worksheets/editors/AZPEditor.h"
 
 #include "SearchFixture.h"
 

@@ -17,10 +17,10 @@
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
-#include "worksheets/BewertungInspektor.h"
-#include "worksheets/Gesamtbewertung.h"
-#include "worksheets/KostenGrid.h"
-#include "worksheets/TabellenInspektor.h"
+#include "worksheets/inspectors/BewertungInspektor.h"
+#include "worksheets/inspectors/Gesamtbewertung.h"
+#include "worksheets/inspectors/KostenGrid.h"
+#include "worksheets/inspectors/TabellenInspektor.h"
 
 namespace {
 

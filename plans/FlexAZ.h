@@ -5,7 +5,7 @@
 //
 // CFlexAZSavableManager stores them as the sub-file "Flexzeiten" (layout FLEX), one record per
 // entry per undo step. The violations of each entry are not kept here: the flex list evaluates
-// the entries itself (worksheets/FlexAZGrid.h), since the criteria live above this floor.
+// the entries itself (worksheets/flex/FlexAZGrid.h), since the criteria live above this floor.
 //
 // The worksheet turns the entries into its working-time plan with BuildAZP: one group per calendar
 // week, one shift type per entry, so that evaluation, inspectors and costs work as for a rota.

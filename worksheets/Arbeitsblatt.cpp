@@ -21,14 +21,14 @@
 #include "plans/SBPData.h"
 #include "plans/SBPInfo.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/AKBEditor.h"
-#include "worksheets/AZPEditor.h"
-#include "worksheets/AZPReport.h"
+#include "worksheets/editors/AKBEditor.h"
+#include "worksheets/editors/AZPEditor.h"
+#include "worksheets/exchange/AZPReport.h"
 #include "worksheets/ArbeitsblattWindow.h"
-#include "worksheets/Inspektoren.h"
-#include "worksheets/FlexAZBlattWindow.h"
-#include "worksheets/FlexAZEditor.h"
-#include "worksheets/SBPEditor.h"
+#include "worksheets/inspectors/Inspektoren.h"
+#include "worksheets/flex/FlexAZBlattWindow.h"
+#include "worksheets/flex/FlexAZEditor.h"
+#include "worksheets/editors/SBPEditor.h"
 
 #include <algorithm>
 #include <map>

@@ -20,7 +20,7 @@
 #include "core/KommentarManager.h"
 #include "core/SubfileManager.h"
 #include "core/Tree.h"
-#include "worksheets/StdEdit.h"
+#include "worksheets/editors/StdEdit.h"
 
 class CAKBData;
 class CAKBEditor;

@@ -33,14 +33,14 @@
 #include "plans/SBPData.h"
 #include "plans/SBPInfo.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/AKBEditor.h"
-#include "worksheets/AZPEditor.h"
-#include "worksheets/CSVFile.h"
-#include "worksheets/FlexAZEditor.h"
-#include "worksheets/Gesamtbewertung.h"
-#include "worksheets/Inspektoren.h"
+#include "worksheets/editors/AKBEditor.h"
+#include "worksheets/editors/AZPEditor.h"
+#include "worksheets/exchange/CSVFile.h"
+#include "worksheets/flex/FlexAZEditor.h"
+#include "worksheets/inspectors/Gesamtbewertung.h"
+#include "worksheets/inspectors/Inspektoren.h"
 #include "worksheets/Legende.h"
-#include "worksheets/SBPEditor.h"
+#include "worksheets/editors/SBPEditor.h"
 
 namespace {
 CArbeitsblatt::Inspektoren& InstalledInspektoren()

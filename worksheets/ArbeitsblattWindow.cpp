@@ -10,7 +10,7 @@
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
 #include "plans/AZPData.h"
-#include "worksheets/AZPEditor.h"
+#include "worksheets/editors/AZPEditor.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/PaneStack.h"
 #include "worksheets/WorksheetMenus.h"

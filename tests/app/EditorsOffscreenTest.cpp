@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "../platform/qt/QtTestSupport.h"
-#include "../worksheets/EditorTestSupport.h"
+#include "tests/worksheets/editors/EditorTestSupport.h"
 
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"

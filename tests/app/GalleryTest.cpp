@@ -41,9 +41,9 @@
 #include "plans/FlexAZ.h"
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"
-#include "worksheets/AKBEintragDialog.h"
+#include "worksheets/editors/AKBEintragDialog.h"
 #include "worksheets/Arbeitsblatt.h"
-#include "worksheets/FlexzeitDialog.h"
+#include "worksheets/flex/FlexzeitDialog.h"
 #include "worksheets/Legende.h"
 
 #include "CutTextSupport.h"

@@ -14,8 +14,8 @@
 #include "plans/AKBData.h"
 #include "plans/FlexAZ.h"
 #include "worksheets/ArbeitsblattWindow.h"
-#include "worksheets/FlexAZBlattWindow.h"
-#include "worksheets/FlexzeitDialog.h"
+#include "worksheets/flex/FlexAZBlattWindow.h"
+#include "worksheets/flex/FlexzeitDialog.h"
 
 #include "core/IniFile.h"
 

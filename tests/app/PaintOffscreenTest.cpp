@@ -16,7 +16,7 @@
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
-#include "worksheets/InspektorWindow.h"
+#include "worksheets/inspectors/InspektorWindow.h"
 
 #include "../platform/qt/QtTestSupport.h"
 #include "RealProgramSupport.h"

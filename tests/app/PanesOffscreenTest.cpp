@@ -12,7 +12,7 @@
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
 #include "worksheets/ArbeitsblattWindow.h"
-#include "worksheets/FlexAZBlattWindow.h"
+#include "worksheets/flex/FlexAZBlattWindow.h"
 
 #include "SampleWorksheets.h"
 

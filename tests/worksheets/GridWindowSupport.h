@@ -2,7 +2,7 @@
 // A window with one list that shows a working-time plan through its grid, for the tests of the
 // grid and of what is built from it (the printed plan).
 #include "platform/ui/Window.h"
-#include "worksheets/AZPGrid.h"
+#include "worksheets/editors/AZPGrid.h"
 
 struct GridWindow {
     static inline CAZPGrid* grid = nullptr;

@@ -30,7 +30,7 @@
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
-#include "worksheets/TabellenInspektor.h"
+#include "worksheets/inspectors/TabellenInspektor.h"
 
 #include "../AppTestSupport.h"
 
