@@ -1,6 +1,6 @@
 #include "assessment/criteria/AZRManager.h"
 
-#include "assessment/criteria/Ruhezeiten.h"
+#include "assessment/evaluation/Ruhezeiten.h"
 #include "core/TimeHelpers.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
-#include "assessment/criteria/Ruhezeiten.h"
+#include "assessment/evaluation/Ruhezeiten.h"
 #include "core/Schicht.h"
 #include "core/TimeHelpers.h"
 #include "platform/ui/Window.h"

@@ -11,7 +11,7 @@
 // An evaluation is a snapshot: Evaluate rebuilds everything from the plan and copies the shift
 // times, so changing the plan afterwards changes nothing here. Evaluating a plan of the same size
 // again reuses the storage and allocates nothing (the optimiser does it per candidate move).
-#include "assessment/criteria/Ruhezeiten.h"
+#include "assessment/evaluation/Ruhezeiten.h"
 #include "assessment/evaluation/SchichtNode.h"
 #include "assessment/evaluation/Verstossliste.h"
 

@@ -1,5 +1,5 @@
 #include "assessment/evaluation/AZPBewertung.h"
-#include "assessment/criteria/Ruhezeiten.h"
+#include "assessment/evaluation/Ruhezeiten.h"
 #include "assessment/evaluation/SBPBewertung.h"
 #include "assessment/evaluation/Verstossliste.h"
 

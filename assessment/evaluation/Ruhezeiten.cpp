@@ -1,4 +1,4 @@
-#include "assessment/criteria/Ruhezeiten.h"
+#include "assessment/evaluation/Ruhezeiten.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
 #include "core/TimeHelpers.h"
