@@ -112,10 +112,10 @@ int main(int argc, char** argv)
         if (!agrees)
             check += zero ? " (quality 0, but " + verdict.Describe() + ")" : " (quality above 0, but the rules hold)";
         std::printf("rotating workforce, %s: %d groups, quality %.4f at start, best %.4f, %ld iterations "
-                    "(%.0f per second, %s assessment), %.3f s to the best, %s\n",
+                    "(%.0f per second, %s assessment), %.3f s to the best, found at iteration %ld, %s\n",
                     instance->name.c_str(), instance->workers, run.startQuality, run.bestQuality, run.iterations,
                     double(run.iterations) / std::max(run.seconds, 1e-9), incremental ? "incremental" : "full",
-                    run.secondsToBest, check.c_str());
+                    run.secondsToBest, run.iterationOfBest, check.c_str());
         for (const std::string& note : model.Notes())
             std::printf("  not exact: %s\n", note.c_str());
         std::printf("  every rule of the instance: %s\n",

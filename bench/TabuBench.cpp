@@ -16,6 +16,10 @@
 // with the allocations made while assessing a candidate (rebasing after a move included). Target: the incremental one at least 10 times the
 // full one's iterations per second, without allocations per candidate.
 //
+// Then a fixed number of iterations at 6 x 4 and 30 x 8 from the same start: the iterations per
+// second and what the search decided (the iteration of the best plan, digests of the moves and
+// the best plan), so that two builds can be compared for pace and for the same decisions.
+//
 // varn4.cfg is read from VARN_INSTALL_DIR, else from ../app beside the benchmark (the build's
 // installation folder). After the table each figure is printed once more on a line of its own.
 #include <benchmark/benchmark.h>
@@ -183,6 +187,52 @@ void AssessmentPace(uint32_t groups, uint16_t weeks, uint8_t incremental, double
     opt.EndSearch();
 }
 
+// A fixed number of iterations from the same start, so that two builds do the same work: the
+// iterations per second, and what the search decided - the iteration that found the best plan,
+// its quality, and digests of the moves made and of the best plan (equal digests, the same
+// decisions).
+void Decisions(uint32_t groups, uint16_t weeks, long iterations)
+{
+    Plan plan(groups, weeks);
+    CAZPOptimizer opt;
+    RandomRestart(2);
+    opt.BeginSearch(plan.azp, gDefinitions->pool);
+    uint64_t moves = 14695981039346656037ull;  // FNV-1a
+    const auto mix = [](uint64_t& h, uint64_t v) {
+        for (int b = 0; b < 8; ++b, v >>= 8)
+            h = (h ^ (v & 0xff)) * 1099511628211ull;
+    };
+    long improvements = 0, ofBest = 0;
+    const std::clock_t cpuStart = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < iterations && opt.BestQuality() > 0.0; ++i) {
+        opt.Iteration();
+        mix(moves, opt.LastMove());
+        if (opt.Improvements() != improvements) {
+            improvements = opt.Improvements();
+            ofBest = opt.ITSITERATION;
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    // The best plan by its shifts' names (the ids of the shift types differ from run to run).
+    uint64_t best = 14695981039346656037ull;
+    if (const CAZPData* b = opt.BestPlan())
+        for (uint32_t g = 1; g <= b->CountGroups(); ++g)
+            for (uint32_t d = 1; d <= b->CountDays(); ++d) {
+                const CSchicht* shift = b->GetCellSchicht(d, g);
+                for (const char ch : shift ? std::string(shift->KURZBEZEICHNUNG) : std::string("-"))
+                    mix(best, uint64_t(uint8_t(ch)));
+                mix(best, 0);
+            }
+    std::printf("tabu search, %u groups x %u weeks, %ld iterations: %.0f iterations per second (%.0f per second "
+                "of processor time); best %.4f found at iteration %ld, moves %016llx, best plan %016llx\n",
+                groups, weeks, opt.ITSITERATION, double(opt.ITSITERATION) / elapsed,
+                double(opt.ITSITERATION) / std::max(cpu, 1e-9), opt.BestQuality(), ofBest,
+                static_cast<unsigned long long>(moves), static_cast<unsigned long long>(best));
+    opt.EndSearch();
+}
+
 } // namespace
 
 BENCHMARK(BM_Iteration)->ArgNames({"groups", "weeks"})->Args({6, 4})->Args({30, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -201,6 +251,8 @@ int main(int argc, char** argv)
         std::printf("tabu search, %s: one iteration %.3f ms (%.1f candidates assessed, quality %.4f -> %.4f)\n",
                     names[i], reporter.times[i] * 1000.0, f.candidates, f.startQuality, f.bestQuality);
     }
+    Decisions(6, 4, 3000);
+    Decisions(30, 8, 1500);
     PacedSearch(30, 8, 3.0);
     AssessmentPace(30, 8, 0, 3.0);
     AssessmentPace(30, 8, 1, 3.0);

@@ -267,7 +267,9 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
         ITSTABULISTE.assign(ITSKOMBINATIONEN, 0);
 }
 
-AZPMove CAZPOptimizer::Decode(uint64_t m) const
+// Inlined by force: the compiler stopped inlining it into AssessMove once that grew, and every
+// candidate decodes its move.
+[[gnu::always_inline]] inline AZPMove CAZPOptimizer::Decode(uint64_t m) const
 {
     if (!ITSAZP || PAIRCOUNT == 0 || m == 0 || m > ITSKOMBINATIONEN)
         return {};

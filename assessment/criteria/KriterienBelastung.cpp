@@ -116,9 +116,10 @@ uint32_t CKriteriumPausen::Check(const CSchicht& shift, uint8_t, std::string& te
         AppendLine(lines, "- Die Gesamtpausendauer dieser Schicht muß kleiner sein als 9 Stunden (540 Minuten)");
     }
     // The first break's distance from the begin is its LAGE: taken from the clock times it would
-    // turn negative for a break after midnight. A first break of 0 (no time) sets no limit.
+    // turn negative for a break after midnight. Only an empty break (no start, no length) sets no
+    // limit: a break with a start but a length of 0 still has to begin in time.
     const PAUSE& first = shift.PAUSEN[0];
-    if (RB12 && RB12->ERSTE_PAUSE > 0 && first.DAUER != 0) {
+    if (RB12 && RB12->ERSTE_PAUSE > 0 && (first.LAGE != 0 || first.DAUER != 0)) {
         const int64_t offset = int64_t(first.LAGE) * kClockPerMinute;
         if (offset > RB12->ERSTE_PAUSE) {
             ++amount;

@@ -2,9 +2,13 @@
 
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/evaluation/Kriterium.h"
+#include "assessment/criteria/Ruhezeiten.h"
 #include "plans/AZPData.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -111,6 +115,21 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
         ASKED.assign(CHECKS.size(), 0);
         ENDED.assign(CHECKS.size(), 0);
     }
+    SortOrder();
+    MARK.assign(std::size_t(n) + 1, 0);
+    ENTRY.assign(changing * MARK.size(), 0);
+    MARKED.clear();
+    HASBASE = true;
+    const double quality = BASE.ComputeQuality();
+    // The records are in the arrays now; the base goes on as an evaluation without records (as a
+    // folded move leaves it), and the placeholders they put on free cells go with them.
+    for (long c = 1; c <= n; ++c)
+        BASE.ClearCell(c);
+    return quality;
+}
+
+void CAZPInkrementelleBewertung::SortOrder()
+{
     ORDER.resize(CHECKS.size());
     for (std::size_t k = 0; k < ORDER.size(); ++k)
         ORDER[k] = k;
@@ -120,11 +139,6 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     for (std::size_t i = 1; i < ORDER.size(); ++i)
         for (std::size_t j = i; j > 0 && share(ORDER[j]) > share(ORDER[j - 1]); --j)
             std::swap(ORDER[j], ORDER[j - 1]);
-    MARK.assign(std::size_t(n) + 1, 0);
-    ENTRY.assign(changing * MARK.size(), 0);
-    MARKED.clear();
-    HASBASE = true;
-    return BASE.ComputeQuality();
 }
 
 void CAZPInkrementelleBewertung::Moved(uint32_t day, uint32_t g1, uint32_t g2)
@@ -133,16 +147,125 @@ void CAZPInkrementelleBewertung::Moved(uint32_t day, uint32_t g1, uint32_t g2)
     const long a = long(g1 - 1) * DAYS + long(day), b = long(g2 - 1) * DAYS + long(day);
     const bool valid = HASBASE && n == CANDIDATE.CellCount() && day >= 1 && long(day) <= DAYS && g1 >= 1 &&
                        g2 >= 1 && a <= n && b <= n;
+    if (valid && ALLCHANGING && a != b) {
+        Fold(a, b);
+        return;
+    }
     HASBASE = false;
     MOVED = valid;
     if (!valid)
         return;
-    // The base's records go (and with them the placeholders they put on free cells), so that it
-    // is an evaluation without records as the candidates' is.
-    for (long c = 1; c <= n; ++c)
-        BASE.ClearCell(c);
+    // Both evaluations are without records (Reset cleared the base's).
     BASE.ExchangeCells(a, b);
     CANDIDATE.ExchangeCells(a, b);
+}
+
+void CAZPInkrementelleBewertung::Fold(long a, long b)
+{
+    const long n = BASE.CellCount();
+    const long changed[2] = {a, b};
+    // The move's changes, as the candidate's assessment without a bound works them out; the
+    // candidate's evaluation keeps the exchange (it is the new base's).
+    CANDIDATE.ExchangeCells(a, b);
+    uint32_t changedChecks = 0;
+    for (std::size_t k = 0; k < CHECKS.size(); ++k) {
+        const Check& check = CHECKS[k];
+        CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
+        change.Clear();
+        if (!check.AENDERUNG->CheckChange(CANDIDATE, changed, change)) {
+            change.Clear();
+            CheckInFull(check, k, change);
+        }
+        if (change.CellCount() > 0)
+            changedChecks |= 1u << check.LOCAL;
+        Mark(check, n);
+    }
+    if (MARKED.size() <= 32)
+        SortCells(MARKED.data(), MARKED.data() + MARKED.size());
+    else
+        std::sort(MARKED.begin(), MARKED.end());
+
+    // The arrays again: the unmarked cells' runs copied as they are, each marked cell's records
+    // check by check, the changed checks' from their changes and the others' from the base.
+    NEWSTART.resize(BASESTART.size());
+    NEWCHECK.clear();
+    NEWTERM.clear();
+    NEWWERT.clear();
+    NEWSTART[0] = 0;
+    long done = 0;  // cells up to here are in the new arrays
+    const auto copyRun = [&](std::size_t from, std::size_t to) {
+        NEWCHECK.insert(NEWCHECK.end(), BASECHECK.begin() + std::ptrdiff_t(from), BASECHECK.begin() + std::ptrdiff_t(to));
+        NEWTERM.insert(NEWTERM.end(), BASETERM.begin() + std::ptrdiff_t(from), BASETERM.begin() + std::ptrdiff_t(to));
+        NEWWERT.insert(NEWWERT.end(), BASEWERT.begin() + std::ptrdiff_t(from), BASEWERT.begin() + std::ptrdiff_t(to));
+    };
+    for (std::size_t m = 0; m <= MARKED.size(); ++m) {
+        const long until = m < MARKED.size() ? MARKED[m] : n + 1;
+        // Cells done + 1 .. until - 1 keep their records: one copy, their starts shifted alike.
+        const std::size_t from = BASESTART[std::size_t(done)], to = BASESTART[std::size_t(until) - 1];
+        const int64_t shift = int64_t(NEWTERM.size()) - int64_t(from);
+        copyRun(from, to);
+        for (long c = done + 1; c < until; ++c)
+            NEWSTART[std::size_t(c)] = uint32_t(int64_t(BASESTART[std::size_t(c)]) + shift);
+        if (m == MARKED.size())
+            break;
+        const long c = until;
+        const uint32_t mark = MARK[std::size_t(c)];
+        std::size_t r = BASESTART[std::size_t(c) - 1];
+        const std::size_t re = BASESTART[std::size_t(c)];
+        for (std::size_t k = 0; k < CHECKS.size(); ++k) {
+            const Check& check = CHECKS[k];
+            const std::size_t own = r;
+            for (; r < re && BASECHECK[r] == k; ++r) {
+            }
+            if (!(mark & (1u << check.LOCAL))) {
+                copyRun(own, r);
+                continue;
+            }
+            const CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
+            for (uint32_t wert : change.Amounts(ENTRY[std::size_t(check.LOCAL) * MARK.size() + std::size_t(c)])) {
+                NEWCHECK.push_back(uint16_t(k));
+                NEWTERM.push_back(Term(wert, check.WEIGHT));
+                NEWWERT.push_back(wert);
+            }
+        }
+        NEWSTART[std::size_t(c)] = uint32_t(NEWTERM.size());
+        MARK[std::size_t(c)] = 0;
+        done = c;
+    }
+    const long first = MARKED.empty() ? n + 1 : MARKED.front();
+    MARKED.clear();
+    BASESTART.swap(NEWSTART);
+    BASECHECK.swap(NEWCHECK);
+    BASETERM.swap(NEWTERM);
+    BASEWERT.swap(NEWWERT);
+
+    // The sums as Reset adds them, term by term in the same order: the prefix from the first
+    // changed cell on, the totals of the checks whose records changed.
+    double sum = PREFIX[std::size_t(first)];
+    for (long c = first; c <= n; ++c) {
+        PREFIX[std::size_t(c)] = sum;
+        for (std::size_t t = BASESTART[std::size_t(c) - 1]; t < BASESTART[std::size_t(c)]; ++t)
+            sum += BASETERM[t];
+    }
+    PREFIX[std::size_t(n) + 1] = sum;
+    if (changedChecks != 0) {
+        for (std::size_t k = 0; k < CHECKS.size(); ++k)
+            if (CHECKS[k].AENDERUNG && (changedChecks & (1u << CHECKS[k].LOCAL)))
+                TOTAL[std::size_t(CHECKS[k].LOCAL)] = 0.0;
+        for (std::size_t t = 0; t < BASETERM.size(); ++t) {
+            const long local = CHECKS[BASECHECK[t]].LOCAL;
+            if (changedChecks & (1u << local))
+                TOTAL[std::size_t(local)] += BASETERM[t];
+        }
+    }
+    SortOrder();
+
+    // The base takes the exchange; its criteria keep what their next changes start from.
+    BASE.ExchangeCells(a, b);
+    for (const Check& check : CHECKS)
+        check.AENDERUNG->KeepBase(BASE);
+    MOVED = false;
+    HASBASE = true;
 }
 
 double CAZPInkrementelleBewertung::FoldMarkedCell(double q, long c, const CVerstossliste* records) const
@@ -215,8 +338,12 @@ double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_
 {
     const long n = CANDIDATE.CellCount();
     const long changed[2] = {long(g1 - 1) * DAYS + long(day), long(g2 - 1) * DAYS + long(day)};
-    if (!HASBASE || n != BASE.CellCount() || day < 1 || long(day) > DAYS || changed[0] > n || changed[1] > n)
-        return 0.0;
+    // Without a base there is nothing to compare with: an answer here would be taken for a
+    // quality (0.0 the best of all), so the wrong call is refused loudly.
+    if (!HASBASE || n != BASE.CellCount())
+        throw std::logic_error("AssessSwap ohne Grundlage: erst Reset (und HasBase prüfen)");
+    if (day < 1 || long(day) > DAYS || g1 < 1 || g2 < 1 || changed[0] > n || changed[1] > n)
+        throw std::logic_error("AssessSwap: Tausch außerhalb des Plans");
     CANDIDATE.ExchangeCells(changed[0], changed[1]);
     if (ALLCHANGING) {
         const double q = AssessChanges(n, changed, bound);
@@ -421,4 +548,59 @@ double CAZPInkrementelleBewertung::SumChanges(long n)
     }
     MARKED.clear();
     return q;
+}
+
+bool CAZPInkrementelleBewertung::SameBase(const CAZPInkrementelleBewertung& other) const
+{
+    const auto bits = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+                   return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
+               });
+    };
+    if (HASBASE != other.HASBASE || DAYS != other.DAYS || ALLCHANGING != other.ALLCHANGING ||
+        BASESTART != other.BASESTART || BASECHECK != other.BASECHECK || BASEWERT != other.BASEWERT ||
+        !bits(BASETERM, other.BASETERM) || !bits(PREFIX, other.PREFIX) || !bits(TOTAL, other.TOTAL))
+        return false;
+    const CAZPBewertung& x = BASE;
+    const CAZPBewertung& y = other.BASE;
+    const long n = x.CellCount();
+    if (n != y.CellCount() || x.ShiftCount() != y.ShiftCount())
+        return false;
+    const auto begin = [](const CSchichtNode* node) { return node ? std::optional(node->TERMIN.BEGINN) : std::nullopt; };
+    if (begin(x.ERSTESCHICHT) != begin(y.ERSTESCHICHT))
+        return false;
+    for (long c = 1; c <= n; ++c) {
+        const CSchichtNode* p = x.GetNode(c);
+        const CSchichtNode* q = y.GetNode(c);
+        if (!p || !q) {
+            if (p != q)
+                return false;
+            continue;
+        }
+        if (p->SCHICHT != q->SCHICHT || p->TERMIN.BEGINN != q->TERMIN.BEGINN || p->TERMIN.ENDE != q->TERMIN.ENDE ||
+            p->AZGESAMT != q->AZGESAMT || p->REINEAZ != q->REINEAZ || p->BEZAHLTEAZ != q->BEZAHLTEAZ ||
+            p->RUHEZEIT != q->RUHEZEIT || p->VERSTOSSLISTE.Count() != q->VERSTOSSLISTE.Count() ||
+            x.TypeIndex(c) != y.TypeIndex(c) || begin(p->NEXT) != begin(q->NEXT) ||
+            begin(p->PREVIOUS) != begin(q->PREVIOUS))
+            return false;
+    }
+    const auto lines = x.ShiftLines(), otherLines = y.ShiftLines();
+    if (!std::equal(lines.begin(), lines.end(), otherLines.begin(), otherLines.end(), [](const auto& l, const auto& m) {
+            return l.CELL == m.CELL && l.RUHEZEIT == m.RUHEZEIT && l.TYPE == m.TYPE && l.WOCHENTAG == m.WOCHENTAG;
+        }))
+        return false;
+    const CRuhezeiten& r = x.GetRuhezeiten();
+    const CRuhezeiten& s = y.GetRuhezeiten();
+    if (r.Count() != s.Count() || r.ANZAHLTAGE != s.ANZAHLTAGE || !r.ERSTERUHEZEIT != !s.ERSTERUHEZEIT)
+        return false;
+    if (const CRuhezeitNode* a = r.ERSTERUHEZEIT) {
+        const CRuhezeitNode* b = s.ERSTERUHEZEIT;
+        do {
+            if (a->TERMIN.BEGINN != b->TERMIN.BEGINN || a->TERMIN.ENDE != b->TERMIN.ENDE || a->RUHEZEIT != b->RUHEZEIT)
+                return false;
+            a = a->NEXT;
+            b = b->NEXT;
+        } while (a != r.ERSTERUHEZEIT);
+    }
+    return true;
 }

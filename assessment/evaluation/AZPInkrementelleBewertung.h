@@ -44,14 +44,24 @@ public:
     // Whether a base is held; Invalidate after the plan has changed.
     bool HasBase() const { return HASBASE; }
     void Invalidate() { HASBASE = MOVED = false; }
-    // The plan made the exchange (g1 and g2 on `day`) from the base: the base is given up, and
-    // the next Reset checks the plan as it now is without evaluating it again (both evaluations
-    // take the exchange in place). Without a base, as Invalidate.
+    // The plan made the exchange (g1 and g2 on `day`) from the base. With every check following
+    // changes the base folds the exchange in: the exchange's changes replace the records of the
+    // cells they reach, and the base is held on, equal to what a Reset of the plan would make.
+    // Otherwise the base is given up, and the next Reset checks the plan as it now is without
+    // evaluating it again (both evaluations take the exchange in place). Without a base, as
+    // Invalidate.
     void Moved(uint32_t day, uint32_t g1, uint32_t g2);
+    // The base's quality (the sum of its records' terms); valid while HasBase.
+    double BaseQuality() const { return PREFIX.empty() ? 0.0 : PREFIX.back(); }
+    // Whether this base equals `other`'s bit for bit: the evaluation's shifts and rests, and the
+    // records' amounts and terms cell by cell with the sums over them (for the test that folding
+    // a move in equals checking the plan again).
+    bool SameBase(const CAZPInkrementelleBewertung& other) const;
     // The quality of the base plan with the shifts of groups g1 and g2 on `day` exchanged (the
     // plan itself is not read again). When that quality is certainly not below `bound`, some
     // value not below it may come back instead (`bound` itself): only a quality below the bound
-    // is always exact.
+    // is always exact. Without a base (HasBase false) or for cells outside the plan it throws
+    // std::logic_error: no quality can be given then, and 0.0 would read as a perfect one.
     double AssessSwap(uint32_t day, uint32_t g1, uint32_t g2,
                       double bound = std::numeric_limits<double>::infinity());
     // The number of criteria checked by their changes only (the rest are checked in full).
@@ -80,6 +90,11 @@ private:
     void Count(std::size_t k, bool ended);
     // Marks the cells of the check's last change (MARK, MARKED, ENTRY).
     void Mark(const Check& check, long n);
+    // Moved with every check following changes: cells a and b exchanged in the base, its arrays
+    // and sums brought up to date from the exchange's changes.
+    void Fold(long a, long b);
+    // ORDER by the checks' shares of ended candidates.
+    void SortOrder();
     // The candidate checked in full by every criterion (a changing criterion could not tell
     // what the change does); the candidate's records are cleared afterwards.
     double AssessInFull();
@@ -100,6 +115,11 @@ private:
     std::vector<uint16_t> BASECHECK;
     std::vector<double> BASETERM;
     std::vector<uint32_t> BASEWERT;  // the records' amounts
+    // The arrays in the making while a move is folded in (kept for their storage).
+    std::vector<uint32_t> NEWSTART;
+    std::vector<uint16_t> NEWCHECK;
+    std::vector<double> NEWTERM;
+    std::vector<uint32_t> NEWWERT;
     bool ALLCHANGING = false;   // every check follows changes and the base has no other record
     std::vector<double> PREFIX;  // PREFIX[c]: the base's sum before cell c (n + 1: all)
     std::vector<double> TOTAL;   // per changing criterion, the sum of its terms in the base

@@ -211,6 +211,7 @@ RotaRun RotaModel::Solve(double limit, uint64_t randomStart, bool incremental)
         search.Iteration();
         if (search.Improvements() != improvements) {
             improvements = search.Improvements();
+            run.iterationOfBest = search.ITSITERATION;
             run.secondsToBest = elapsed();
         }
     }

@@ -32,6 +32,7 @@ struct RotaRun {
     double startQuality = 0;   // after the constructive generator
     double bestQuality = 0;
     long iterations = 0;
+    long iterationOfBest = 0;  // the iteration that found the best plan; 0: the start
     double secondsToBest = 0;  // from the start of the generator
     double seconds = 0;        // the whole run
     Rota rota;                 // the best plan met

@@ -87,6 +87,12 @@ TEST_F(Breaks, KR1CountsEachBrokenRuleWithItsLine)
         {"the first break half an hour late",
          WithBreaks(Shift("F", H(6), H(14)), {{H(6, 30), 30, 0}}), 1, "- Die erste Pause beginnt 30 Minuten zu spät."},
         {"exactly 6 hours after the begin is in time", WithBreaks(Shift("F", H(6), H(14)), {{H(6), 30, 0}}), 0, ""},
+        // A break is empty only without start and length: one with a start is judged for its lateness.
+        {"a first break without length, 40 minutes late",
+         WithBreaks(Shift("F", H(6), H(14)), {{400, 0, 0}}), 2,
+         missing + "30 Minuten um 30 Minuten.\r\n- Die erste Pause beginnt 40 Minuten zu spät."},
+        {"a first break without length, in time", WithBreaks(Shift("F", H(6), H(14)), {{H(5), 0, 0}}), 1,
+         missing + "30 Minuten um 30 Minuten."},
         // After midnight the break's clock time is below the shift's: the distance is its place.
         {"a night shift's break at 05:00 is an hour late",
          WithBreaks(Shift("N", H(22), H(6)), {{H(7), 30, 0}}), 1, "- Die erste Pause beginnt 60 Minuten zu spät."},

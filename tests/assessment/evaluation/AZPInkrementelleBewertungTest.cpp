@@ -16,6 +16,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,106 @@ TEST_F(IncrementalAssessment, EqualsTheFullEvaluationAfterEveryMoveAndUndo)
             }
         }
     }
+}
+
+// A move made folds its changes into the base instead of checking the plan again: after every
+// move the base must be what a fresh Reset of the plan gives (evaluation, records, sums, bit for
+// bit), and its candidates as the full evaluation judges them. A checker with a criterion that
+// only a full check judges gives the base up and is checked again; both ways must agree.
+TEST_F(IncrementalAssessment, FoldingAMoveInEqualsCheckingThePlanAgain)
+{
+    const struct {
+        const char* what;
+        Profile profile;
+        int32_t weekBegin;
+        uint32_t groups, weeks;
+        const char* alphabet;
+        bool fullCheck = false;
+        Others others = Others::None;
+    } cases[] = {
+        {"every criterion, 6 x 4", Profile::Ordinary, 0, 6, 4, "FSN..LDK"},
+        {"every criterion, week from 23:00, 5 x 2 (weekends at the cycle's end)", Profile::Ordinary,
+         SearchCriteria::Clock(23), 5, 2, "FSNL.DKE"},
+        {"extreme limits, 4 x 3", Profile::Extreme, SearchCriteria::Clock(6), 4, 3, "FSNLDKEB."},
+        {"mostly free, 7 x 1", Profile::Ordinary, 0, 7, 1, "......N"},
+        {"one group", Profile::Extreme, 0, 1, 3, "FSN.LD"},
+        {"12 x 6", Profile::Ordinary, SearchCriteria::Clock(6), 12, 6, "FFSSNN...LDKE"},
+        {"none switched on", Profile::NoneOn, 0, 5, 2, "FSN..X"},
+        {"with a full check: not folded", Profile::Ordinary, 0, 5, 2, "FSNL.DKE", true},
+        {"every plan criterion but KR3: not folded", Profile::Ordinary, 0, 5, 2, "FSNL.DKE", false,
+         Others::EveryButKR3},
+    };
+    std::mt19937 random(4611);
+    for (const auto& c : cases) {
+        // Each assessment with criteria of its own: the criteria keep what their base needs.
+        SearchCriteria folding(c.profile, c.weekBegin), checking(c.profile, c.weekBegin);
+        for (SearchCriteria* criteria : {&folding, &checking}) {
+            if (c.fullCheck)
+                criteria->WithFullCheck();
+            if (c.others != Others::None)
+                criteria->WithEveryCriterion(false);
+        }
+        letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
+        const long days = long(c.weeks) * 7;
+        CAZPInkrementelleBewertung incremental;
+        incremental.Reset(letters.plan, folding.checker);
+        ASSERT_TRUE(incremental.HasBase()) << c.what;
+        const bool folds = !c.fullCheck && c.others == Others::None;
+        for (int i = 0; i < 120; ++i) {
+            const uint32_t day = uint32_t(random() % days) + 1;
+            const uint32_t g1 = uint32_t(random() % c.groups) + 1, g2 = uint32_t(random() % c.groups) + 1;
+            if (g1 == g2)
+                continue;
+            const std::string where = std::string(c.what) + ", move " + std::to_string(i) + " (day " +
+                                      std::to_string(day) + ", groups " + std::to_string(g1) + "/" + std::to_string(g2) + ")";
+            // A few candidates of the base first, as the search assesses them before it moves.
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t d = uint32_t(random() % days) + 1;
+                const uint32_t a = uint32_t(random() % c.groups) + 1, b = uint32_t(random() % c.groups) + 1;
+                incremental.AssessSwap(d, a, b, k == 0 ? std::numeric_limits<double>::infinity() : 0.0);
+            }
+            const double candidate = incremental.AssessSwap(day, g1, g2);
+            letters.plan.SwapCells(day, g1, g2);
+            incremental.Moved(day, g1, g2);
+            ASSERT_EQ(incremental.HasBase(), folds) << where;
+            if (!folds)
+                ASSERT_EQ(Bits(incremental.Reset(letters.plan, folding.checker)), Bits(candidate)) << where;
+            ASSERT_EQ(Bits(incremental.BaseQuality()), Bits(candidate)) << where;
+            CAZPInkrementelleBewertung fresh;
+            ASSERT_EQ(Bits(fresh.Reset(letters.plan, checking.checker)), Bits(candidate)) << where;
+            ASSERT_TRUE(incremental.SameBase(fresh)) << where;
+            // The folded base's candidates: its undo and another exchange, as a full check has them.
+            ASSERT_EQ(Bits(candidate), Bits(Full(checking.checker))) << where;
+            const uint32_t d = uint32_t(random() % days) + 1;
+            const double other = incremental.AssessSwap(d, g1, g2);
+            letters.plan.SwapCells(d, g1, g2);
+            EXPECT_EQ(Bits(other), Bits(Full(checking.checker))) << where << ", then day " << d;
+            letters.plan.SwapCells(d, g1, g2);
+        }
+    }
+}
+
+// Without a base there is no quality to give: the call is refused, never answered with 0.0 (the
+// quality of a plan without any violation).
+TEST_F(IncrementalAssessment, ACandidateWithoutABaseIsRefused)
+{
+    SearchCriteria criteria(Profile::Ordinary, 0);
+    letters.Set({"FSN..LD", "N..FFSS"});
+    CAZPInkrementelleBewertung incremental;
+    EXPECT_THROW(incremental.AssessSwap(1, 2, 1), std::logic_error) << "never reset";
+    incremental.Reset(letters.plan, criteria.checker);
+    ASSERT_TRUE(incremental.HasBase());
+    EXPECT_NO_THROW(incremental.AssessSwap(1, 2, 1));
+    EXPECT_THROW(incremental.AssessSwap(8, 2, 1), std::logic_error) << "a day outside the plan";
+    EXPECT_THROW(incremental.AssessSwap(1, 3, 1), std::logic_error) << "a group outside the plan";
+    incremental.Invalidate();
+    EXPECT_THROW(incremental.AssessSwap(1, 2, 1), std::logic_error) << "invalidated";
+
+    // A checker that is declined (KR3 writes in KR2's name) gets no base either.
+    criteria.WithEveryCriterion(true);
+    incremental.Reset(letters.plan, criteria.checker);
+    ASSERT_FALSE(incremental.HasBase());
+    EXPECT_THROW(incremental.AssessSwap(1, 2, 1), std::logic_error) << "declined";
 }
 
 // KR3 books Sundays on the rests KR2 reads and writes its weekly rest records in KR2's name: a
