@@ -3,6 +3,7 @@
 // incremental assessment (CAZPInkrementelleBewertung): the cells whose records may differ from
 // the base plan's and, for each, the amounts of this check's records in the order its Check
 // would add them. A check that can say so implements IAZPAenderung; any other is checked in full.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,8 +51,12 @@ public:
         return {WERTE.data() + from, to - from};
     }
 
+    // Room for a check's working (ChangedRuns keeps a region's cells there), kept like the rest.
+    std::vector<uint8_t>& Scratch() { return SCRATCH; }
+
 private:
     // Storage kept from change to change: no allocation once the largest change was met.
+    std::vector<uint8_t> SCRATCH;
     std::vector<long> CELLS;
     std::vector<uint32_t> STARTS;
     std::vector<uint32_t> WERTE;
@@ -71,7 +76,6 @@ void ChangedRuns(std::span<const long> origins, long n, InBase inBase, InCandida
 {
     const auto next = [n](long c) { return c == n ? 1 : c + 1; };  // no division per step
     const auto previous = [n](long c) { return c == 1 ? n : c - 1; };
-    const auto either = [&](long c) { return inBase(c) || inCandidate(c); };
     const auto run = [&](long first, long length) {
         uint32_t amount = 0;
         const bool violation = amountOf(length, amount);
@@ -81,22 +85,43 @@ void ChangedRuns(std::span<const long> origins, long n, InBase inBase, InCandida
                 out.Add(amount);
         }
     };
+    // Where a cell has the property: bit 1 in the base, bit 2 in the candidate.
+    const auto both = [&](long c) { return uint8_t((inBase(c) ? 1 : 0) | (inCandidate(c) ? 2 : 0)); };
     long doneFrom[8] = {}, doneLength[8] = {};  // the regions handled
     std::size_t regions = 0;
+    // The region's cells from its first on, each asked once (the properties can cost a lookup
+    // or two each, and the runs below read every cell more than once).
+    std::vector<uint8_t>& region = out.Scratch();
     for (long x : origins) {
         // An origin without the property in either plan has no record in either.
-        if (x < 1 || x > n || !either(x))
+        if (x < 1 || x > n)
+            continue;
+        const uint8_t atX = both(x);
+        if (atX == 0)
             continue;
         bool inside = false;
         for (std::size_t r = 0; r < regions; ++r)
             inside = inside || (x - doneFrom[r] + n) % n < doneLength[r];
         if (inside || regions == std::size(doneFrom))
             continue;
+        region.clear();
         long from = x, length = 1;
-        while (length < n && either(previous(from)))
+        while (length < n) {
+            const uint8_t at = both(previous(from));
+            if (at == 0)
+                break;
+            region.push_back(at);
             from = previous(from), ++length;
-        for (long last = x; length < n && either(next(last)); last = next(last))
+        }
+        std::reverse(region.begin(), region.end());
+        region.push_back(atX);
+        for (long last = x; length < n; last = next(last)) {
+            const uint8_t at = both(next(last));
+            if (at == 0)
+                break;
+            region.push_back(at);
             ++length;
+        }
         doneFrom[regions] = from;
         doneLength[regions++] = length;
         const bool whole = length == n;
@@ -134,19 +159,20 @@ void ChangedRuns(std::span<const long> origins, long n, InBase inBase, InCandida
             bool violation = false;
             uint32_t amount = 0;
         } candidate, base;
-        const auto step = [&](Side& side, long k, long c, bool in, auto&& has) {
+        const uint8_t* at = region.data();
+        const auto step = [&](Side& side, long k, bool in, uint8_t bit) {
             if (!in || side.left > 0)
                 return;
             long l = 1;
-            for (long d = next(c); k + l < length && has(d); d = next(d))
+            while (k + l < length && (at[k + l] & bit))
                 ++l;
             side.left = l;
             side.violation = amountOf(l, side.amount);
         };
         for (long k = 0, c = from; k < length; ++k, c = next(c)) {
-            const bool inC = inCandidate(c), inB = inBase(c);
-            step(candidate, k, c, inC, inCandidate);
-            step(base, k, c, inB, inBase);
+            const bool inC = (at[k] & 2) != 0, inB = (at[k] & 1) != 0;
+            step(candidate, k, inC, 2);
+            step(base, k, inB, 1);
             const bool recordC = inC && candidate.violation, recordB = inB && base.violation;
             if (recordC != recordB || (recordC && candidate.amount != base.amount)) {
                 out.BeginCell(c);
@@ -171,7 +197,10 @@ struct AZPAmountChange {
 class IAZPAenderung {
 public:
     virtual ~IAZPAenderung() = default;
-    // After its Check of the base plan's evaluation (quick): keeps what a change needs.
+    // After its Check of the base plan's evaluation (quick): keeps what a change needs. Also
+    // called when a move is folded into the base: after CheckChange of that move (or its full
+    // Check of the candidate), with `base` holding the move; what it keeps must then equal what
+    // a Check of the new base would have left.
     virtual void KeepBase(const CAZPBewertung& base) = 0;
     // The candidate's evaluation differs from the base's in the cells `changed` (the same shift
     // count, not checked by this criterion): the cells whose records of this check may differ,

@@ -120,7 +120,7 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     ENTRY.assign(changing * MARK.size(), 0);
     MARKED.clear();
     HASBASE = true;
-    const double quality = BASE.ComputeQuality();
+    const double quality = BASEQUALITY = BASE.ComputeQuality();
     // The records are in the arrays now; the base goes on as an evaluation without records (as a
     // folded move leaves it), and the placeholders they put on free cells go with them.
     for (long c = 1; c <= n; ++c)
@@ -248,6 +248,7 @@ void CAZPInkrementelleBewertung::Fold(long a, long b)
             sum += BASETERM[t];
     }
     PREFIX[std::size_t(n) + 1] = sum;
+    BASEQUALITY = sum;  // every record is a changing check's
     if (changedChecks != 0) {
         for (std::size_t k = 0; k < CHECKS.size(); ++k)
             if (CHECKS[k].AENDERUNG && (changedChecks & (1u << CHECKS[k].LOCAL)))

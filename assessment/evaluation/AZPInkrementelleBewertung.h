@@ -17,6 +17,14 @@
 // can make), and only the others are summed exactly. The decisions stay those of the full
 // evaluation.
 //
+// After a move is made the base follows it without a new check when every check follows changes:
+// the move's changes (worked out once more, as for a candidate without bound) replace the records
+// of the cells they reach, the sums are added up again in the full check's order and each
+// criterion keeps its new base (KeepBase after that CheckChange: a criterion's kept state must be
+// what its CheckChange of the new base's cells left). The result is the state a Reset of the
+// plan gives, bit for bit (SameBase; the test compares both after every move). The base holds
+// no records between candidates: they are in the arrays.
+//
 // The full evaluation stays the reference and serves everything else (inspectors, overall
 // rating, the quality-value command). A checker holding a criterion that does not keep to its own
 // part (KR3 writes weekly rest records in KR2's name and books on the rests KR2 reads) is refused:
@@ -52,7 +60,7 @@ public:
     // Invalidate.
     void Moved(uint32_t day, uint32_t g1, uint32_t g2);
     // The base's quality (the sum of its records' terms); valid while HasBase.
-    double BaseQuality() const { return PREFIX.empty() ? 0.0 : PREFIX.back(); }
+    double BaseQuality() const { return BASEQUALITY; }
     // Whether this base equals `other`'s bit for bit: the evaluation's shifts and rests, and the
     // records' amounts and terms cell by cell with the sums over them (for the test that folding
     // a move in equals checking the plan again).
@@ -121,6 +129,7 @@ private:
     std::vector<double> NEWTERM;
     std::vector<uint32_t> NEWWERT;
     bool ALLCHANGING = false;   // every check follows changes and the base has no other record
+    double BASEQUALITY = 0.0;
     std::vector<double> PREFIX;  // PREFIX[c]: the base's sum before cell c (n + 1: all)
     std::vector<double> TOTAL;   // per changing criterion, the sum of its terms in the base
     // The order in which the changes are asked for a bounded candidate: the criteria that most

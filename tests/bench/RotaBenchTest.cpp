@@ -265,6 +265,31 @@ TEST(RotaModelTest, QualityZeroExactlyWhenTheCheckerFindsTheRulesKept)
     EXPECT_GT(broken, 10);
 }
 
+// The search's decisions on instances of the benchmark, as they were measured when its pace was
+// last changed: the iteration that finds the best rota and its quality. A change meant to make
+// the search quicker must leave them as they are.
+TEST(RotaModelTest, TheSearchDecidesOnTheBenchmarkInstancesAsBefore)
+{
+    const struct {
+        const char* file;
+        double limit;  // seconds; the search stops earlier at quality 0
+        double best;
+        long iterationOfBest;
+    } cases[] = {
+        {"Example3.dzn", 600, 0.0, 1850},
+        {"Example1.dzn", 3, 0.0450, 22},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto instance = ReadRotaFile(std::string(VARN_ROTA_DATA) + "/" + c.file, error);
+        ASSERT_TRUE(instance) << error;
+        RotaModel model(*instance);
+        const RotaRun run = model.Solve(c.limit, 1);
+        EXPECT_NEAR(run.bestQuality, c.best, 5e-5) << c.file;
+        EXPECT_EQ(run.iterationOfBest, c.iterationOfBest) << c.file;
+    }
+}
+
 // ---- the program -------------------------------------------------------------------------------
 
 struct Output {
