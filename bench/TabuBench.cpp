@@ -19,6 +19,7 @@
 // Then a fixed number of iterations at 6 x 4 and 30 x 8 from the same start: the iterations per
 // second and what the search decided (the iteration of the best plan, digests of the moves and
 // the best plan), so that two builds can be compared for pace and for the same decisions.
+// "TabuBench --decisions 30x8" (or 6x4) runs only that.
 //
 // varn4.cfg is read from VARN_INSTALL_DIR, else from ../app beside the benchmark (the build's
 // installation folder). After the table each figure is printed once more on a line of its own.
@@ -242,6 +243,20 @@ int main(int argc, char** argv)
     if (!LoadDefaults(argv[0]))
         return 1;
     gDefinitions = std::make_unique<Definitions>();
+    // --decisions 6x4 | 30x8: only that fixed run (to compare two builds quickly, or to count
+    // its instructions).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--decisions") {
+            const std::string size = argv[i + 1];
+            if (size == "6x4")
+                Decisions(6, 4, 3000);
+            else if (size == "30x8")
+                Decisions(30, 8, 1500);
+            else
+                std::fprintf(stderr, "TabuBench: --decisions erwartet 6x4 oder 30x8\n");
+            gDefinitions.reset();
+            return size == "6x4" || size == "30x8" ? 0 : 2;
+        }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
