@@ -2,7 +2,6 @@
 
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "assessment/criteria/Ruhezeiten.h"
 #include "plans/AZPData.h"
 
 #include <algorithm>
