@@ -63,6 +63,9 @@ for c in "${cases[@]}"; do
     same="VERSCHIEDEN: vorher $db, nachher $da"
     status=1
   fi
-  printf "%-14s %14.0f %14.0f %7.2f  %s\n" "$name" "$b" "$a" "$(awk -v a="$a" -v b="$b" 'BEGIN {print a / b}')" "$same"
+  # Processor time is counted in hundredths: runs of a few of them give no pace.
+  short=$(awk '{t += $2} END {print (t / NR < 0.2) ? "  (zu kurz zum Messen)" : ""}' "$out/$name.before")
+  printf "%-14s %14.0f %14.0f %7.2f  %s%s\n" "$name" "$b" "$a" "$(awk -v a="$a" -v b="$b" 'BEGIN {print a / b}')" \
+    "$same" "$short"
 done
 exit $status
