@@ -251,7 +251,7 @@ int main(int argc, char** argv)
             if (size == "6x4")
                 Decisions(6, 4, 3000);
             else if (size == "30x8")
-                Decisions(30, 8, 1500);
+                Decisions(30, 8, 5000);
             else
                 std::fprintf(stderr, "TabuBench: --decisions erwartet 6x4 oder 30x8\n");
             gDefinitions.reset();
@@ -267,7 +267,7 @@ int main(int argc, char** argv)
                     names[i], reporter.times[i] * 1000.0, f.candidates, f.startQuality, f.bestQuality);
     }
     Decisions(6, 4, 3000);
-    Decisions(30, 8, 1500);
+    Decisions(30, 8, 5000);
     PacedSearch(30, 8, 3.0);
     AssessmentPace(30, 8, 0, 3.0);
     AssessmentPace(30, 8, 1, 3.0);
