@@ -326,13 +326,14 @@ double CAZPOptimizer::AssessMove(uint64_t m, double bound)
     return ITSAZPB->ComputeQuality();
 }
 
-uint64_t CAZPOptimizer::DrawMove()
+uint64_t CAZPOptimizer::DrawMove(RandomDraws& draws)
 {
     if (ITSKOMBINATIONEN <= uint64_t(std::numeric_limits<int32_t>::max()))
-        return uint64_t(RandomBetween(1, int32_t(ITSKOMBINATIONEN)));
+        return uint64_t(draws.Between(1, int32_t(ITSKOMBINATIONEN)));
     // Beyond 31 bits: two draws make a 64-bit number, folded into the range (the bias of the
     // fold is below 2^-30 for any plan the program can hold).
-    const uint64_t r = (uint64_t(RandomNext()) << 32) | RandomNext();
+    const uint64_t high = draws.Next();
+    const uint64_t r = (high << 32) | draws.Next();
     return r % ITSKOMBINATIONEN + 1;
 }
 
@@ -362,9 +363,12 @@ void CAZPOptimizer::MakeMove()
 
     if (ITSKOMBINATIONEN == 0 || ITSTABULISTE.size() < ITSKOMBINATIONEN)
         return;
+    // The iteration's draws under one hold of the random source, in the order they were always
+    // taken.
+    RandomDraws draws;
     if (ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) {
         for (uint64_t m = 1; m <= ITSKOMBINATIONEN; ++m) {
-            if (ITSRANDOMITY == 0 || RandomBetween(0, int32_t(ITSRANDOMITY)) == 0)
+            if (ITSRANDOMITY == 0 || draws.Between(0, int32_t(ITSRANDOMITY)) == 0)
                 consider(m);
             if (WINDOW && m % 10 == 0)
                 ShowProgress();
@@ -374,7 +378,7 @@ void CAZPOptimizer::MakeMove()
     } else {
         const int64_t samples = (100 + ITSRANDOMITY) / (int64_t(ITSRANDOMITY) + 1);  // ceil(100 / (R + 1))
         for (int64_t s = 1; s <= samples; ++s) {
-            consider(DrawMove());
+            consider(DrawMove(draws));
             if (WINDOW)
                 ShowProgress();
             if (TimeoutReached() || ITSUSERABORT)

@@ -17,7 +17,7 @@
 //
 // The clock is the time of day in hundredths (plus 1, as clock values); a limit survives one
 // passage of midnight. Random draws come from the program's one source (RandomRestart replays a
-// run). Tests put in a clock of their own and may replace how a candidate is judged.
+// run); an iteration holds it while it scans or samples, so its draws take no lock each. Tests put in a clock of their own and may replace how a candidate is judged.
 #include "generation/AZPGenerator.h"
 #include "generation/ProgressWindow.h"
 
@@ -33,6 +33,7 @@ class CAZPData;
 class CAZPInkrementelleBewertung;
 class CKriterienChecker;
 class CSBPData;
+class RandomDraws;
 
 // Settings section and keys of the search's parameters, with their defaults.
 constexpr const char* kOptimizerSection = "AZP Optimierungsalgorithmus";
@@ -172,7 +173,7 @@ private:
     AZPMove Decode(uint64_t m) const;
     // True when move m would exchange two equal cells (a move that changes nothing).
     bool SwapsEqualCells(uint64_t m) const;
-    uint64_t DrawMove();
+    uint64_t DrawMove(RandomDraws& draws);
     std::string ResultText(double quality);
 
     Clock CLOCK;

@@ -2,7 +2,12 @@
 // The program's one source of random numbers (record identities, the plan generator, the tabu
 // search). It starts from the clock when it is first used; RandomRestart sets the start value, so
 // that a run, a test or a reported problem can be replayed draw for draw.
+//
+// Each draw through the functions takes the source's lock. A caller that draws many numbers in a
+// row (the search draws one per candidate) holds the source with RandomDraws instead: the same
+// numbers in the same order, the lock taken once.
 #include <cstdint>
+#include <utility>
 
 // A uniform 32-bit number.
 uint32_t RandomNext();
@@ -15,3 +20,103 @@ void RandomRestart(uint64_t start);
 
 // The value the current sequence started from.
 uint64_t RandomStartValue();
+
+namespace random_detail {
+
+// PCG32 (XSH RR): small, fast, statistically sound, and the same sequence on every platform,
+// unlike the distributions of the standard library.
+class Pcg32 {
+public:
+    void Restart(uint64_t start)
+    {
+        start_ = start;
+        state_ = 0;
+        Step();
+        state_ += start;
+        Step();
+    }
+
+    uint32_t Next()
+    {
+        uint64_t old = state_;
+        Step();
+        auto shifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+        auto rot = static_cast<uint32_t>(old >> 59);
+        return (shifted >> rot) | (shifted << ((32 - rot) & 31));
+    }
+
+    uint64_t Start() const { return start_; }
+
+private:
+    void Step() { state_ = state_ * 6364136223846793005ULL + kIncrement; }
+
+    static constexpr uint64_t kIncrement = 1442695040888963407ULL;
+    uint64_t state_ = 0;
+    uint64_t start_ = 0;
+};
+
+// The remainder of a by d, both of 32 bits, by two multiplications with m = 2^64 / d rounded up
+// (exact for every a and d, as the direct-computation method for remainders shows).
+inline uint32_t Remainder(uint32_t a, uint32_t d, uint64_t m)
+{
+    const uint64_t low = m * a;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * d) >> 64);
+}
+
+// The source's generator and what it keeps of the last range.
+struct Generator {
+    Pcg32 pcg;
+    // The last range's span, its rejection limit and its remainder factor: the search draws from
+    // one range again and again.
+    uint32_t span = 0;
+    uint64_t limit = 0;
+    uint64_t factor = 0;
+
+    int32_t Between(int32_t low, int32_t high)
+    {
+        if (low > high)
+            std::swap(low, high);
+        const uint64_t whole = static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1;  // 1 .. 2^32
+        uint32_t r = pcg.Next();
+        if (whole == (uint64_t{1} << 32))
+            return static_cast<int32_t>(static_cast<int64_t>(low) + r);
+        // Draws in the short last stretch of the 32-bit range are repeated, so every value of
+        // the range is equally likely. Below 2^32 the remainders are taken in 32 bits (2^32 mod
+        // span is (2^32 - span) mod span), worked out once per span and then by
+        // multiplication: the same numbers as 64-bit divisions, at a fraction of their cost.
+        const auto span32 = static_cast<uint32_t>(whole);
+        if (span32 != span) {
+            span = span32;
+            factor = UINT64_MAX / span32 + 1;
+            limit = (uint64_t{1} << 32) - Remainder(0u - span32, span32, factor);
+        }
+        while (r >= limit)
+            r = pcg.Next();
+        return static_cast<int32_t>(static_cast<int64_t>(low) + static_cast<int64_t>(Remainder(r, span32, factor)));
+    }
+};
+
+// Takes the source's lock (again, on a thread that holds it) and answers its generator.
+Generator& Hold();
+// Gives up one hold of the lock.
+void Release();
+
+} // namespace random_detail
+
+// Holds the source while it lives: its draws are those RandomNext and RandomBetween would give at
+// that point of the sequence, without a lock per draw. Meanwhile other threads wait for the
+// source; the holding thread may still call the functions (the lock is recursive), their numbers
+// coming from the same sequence in order. Keep a hold short: one iteration of a search, say.
+class RandomDraws {
+public:
+    RandomDraws() : generator_(random_detail::Hold()) {}
+    ~RandomDraws() { random_detail::Release(); }
+    RandomDraws(const RandomDraws&) = delete;
+    RandomDraws& operator=(const RandomDraws&) = delete;
+
+    uint32_t Next() { return generator_.pcg.Next(); }
+    int32_t Between(int32_t low, int32_t high) { return generator_.Between(low, high); }
+
+private:
+    random_detail::Generator& generator_;
+};

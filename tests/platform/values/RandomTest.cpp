@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,6 +93,51 @@ TEST(Random, BetweenOneValueAndTheWholeRange)
         positive |= r > 0;
     }
     EXPECT_TRUE(negative && positive);
+}
+
+// A hold of the source draws the numbers the functions would have drawn, whatever the mix of
+// ranges; the holding thread may still call the functions and goes on in the same sequence, while
+// another thread's draw waits for the hold to end.
+TEST(Random, DrawsUnderAHoldAreThoseOfTheFunctions)
+{
+    const struct {
+        int32_t low, high;
+    } ranges[] = {{0, 3}, {0, 3}, {1, 546}, {INT32_MIN, INT32_MAX}, {0, INT32_MAX}, {6, 1}, {42, 42}, {0, 3}};
+    RandomRestart(2027);
+    std::vector<int64_t> expected;
+    for (int round = 0; round < 50; ++round)
+        for (const auto& r : ranges) {
+            expected.push_back(RandomBetween(r.low, r.high));
+            expected.push_back(RandomNext());
+        }
+    const uint32_t afterwards = RandomNext();
+
+    RandomRestart(2027);
+    std::vector<int64_t> held;
+    {
+        RandomDraws draws;
+        for (int round = 0; round < 50; ++round)
+            for (const auto& r : ranges) {
+                held.push_back(draws.Between(r.low, r.high));
+                held.push_back(round % 2 ? RandomNext() : draws.Next());
+            }
+    }
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(RandomNext(), afterwards);
+
+    RandomRestart(2028);
+    const std::vector<uint32_t> sequence = Draws(4);
+    RandomRestart(2028);
+    uint32_t other = 0;
+    std::vector<uint32_t> mine;
+    auto hold = std::make_unique<RandomDraws>();
+    std::thread t([&other] { other = RandomNext(); });
+    for (int i = 0; i < 3; ++i)
+        mine.push_back(hold->Next());
+    hold.reset();
+    t.join();
+    EXPECT_EQ(other, sequence[3]);
+    EXPECT_EQ(mine, std::vector<uint32_t>(sequence.begin(), sequence.begin() + 3));
 }
 
 } // namespace
