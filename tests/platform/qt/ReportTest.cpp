@@ -16,6 +16,8 @@
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -327,6 +329,99 @@ TEST(ReportTest, APdfThatMayNotBeWrittenIsRefusedWithItsCauseInGerman)
         ::chmod(dir.c_str(), 0755);
     }
     QDir(QString::fromStdString(root)).removeRecursively();
+}
+
+// Another program printing the plan again and again (this test program, started by the test
+// below with the target in its environment), until it is killed.
+TEST(PrintingProgram, PrintsUntilKilled)
+{
+    const char* target = std::getenv("VARN_PRINT_LOOP");
+    if (!target)
+        GTEST_SKIP() << "only as a printing program of a test";
+    App();
+    for (;;)
+        ASSERT_EQ(PrintReportWithQt(Plan(12, 60), target, ""), "");
+}
+
+// Prints killed while they write leave their temporary files; the next print, from any program,
+// removes them (and those of the names earlier versions used), and only the plan is left. The
+// temporary file of a print that still runs stays.
+TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
+{
+    App();
+    const std::string dir = QDir(QStringLiteral("screens")).absoluteFilePath(QStringLiteral("abgebrochen")).toStdString();
+    QDir(QString::fromStdString(dir)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(dir));
+    const std::string target = dir + "/plan.pdf";
+    const auto temps = [&] {
+        QStringList t = FilesIn(dir);
+        t.removeAll(QStringLiteral("plan.pdf"));
+        return t;
+    };
+    const auto startPrinter = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("VARN_PRINT_LOOP", target.c_str(), 1);
+            ::execl("/proc/self/exe", "druckt", "--gtest_filter=PrintingProgram.*", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    // Stops the printer at a moment its temporary file is there (more of them than `before`).
+    const auto stopWhileWriting = [&](pid_t printer, int before) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 120000) {
+            if (static_cast<int>(temps().size()) > before) {
+                ::kill(printer, SIGSTOP);
+                int status = 0;
+                ::waitpid(printer, &status, WUNTRACED);
+                if (static_cast<int>(temps().size()) > before)
+                    return true;
+                ::kill(printer, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const int before = static_cast<int>(temps().size());
+        const pid_t printer = startPrinter();
+        ASSERT_GT(printer, 0);
+        const bool caught = stopWhileWriting(printer, before);
+        ::kill(printer, SIGKILL);
+        ::waitpid(printer, nullptr, 0);
+        ASSERT_TRUE(caught) << "the printer never began a file";
+    }
+    // As an earlier version named its temporary file, of a process that is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string old = target + ".~" + std::to_string(gone) + "-7";
+    WriteFile(old, "%PDF-1.4\n% abgebrochen");
+    ASSERT_EQ(temps().size(), 4);
+
+    EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
+    EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("plan.pdf")});
+    EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+
+    // A print that runs holds its file: it stays.
+    const pid_t printer = startPrinter();
+    const bool caught = stopWhileWriting(printer, 0);
+    const QStringList running = temps();
+    if (!caught) {
+        ::kill(printer, SIGKILL);
+        ::waitpid(printer, nullptr, 0);
+    }
+    ASSERT_TRUE(caught);
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
+    EXPECT_EQ(temps(), running);
+    ::kill(printer, SIGKILL);
+    ::waitpid(printer, nullptr, 0);
+    QDir(QString::fromStdString(dir)).removeRecursively();
 }
 
 // A PDF written through a link replaces the file the link points to; the link stays.
