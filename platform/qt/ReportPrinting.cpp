@@ -104,12 +104,15 @@ std::string Cause(int error)
 // The PDF file is written beside its target under a name of its own and replaces the target only
 // once every byte is on the disk (the way the CSV export writes). A full disk often shows only
 // when the last bytes go out, or at the sync: any failure leaves the earlier file as it was and no
-// temporary file behind; the temporary files of killed prints go with the next print.
+// temporary file behind. The temporary file is made only once the document is drawn, and gets its
+// bytes at once: a print killed while drawing leaves nothing, one killed while writing leaves a
+// file that the next print (or export) removes.
 class PdfFile {
 public:
     explicit PdfFile(std::string target) : target_(Resolved(std::move(target))) {}
 
-    // Refuses a target that cannot become the file, before anything is drawn; "" or the cause.
+    // Refuses a target that cannot become the file (a folder, a file marked read-only), before
+    // anything is drawn; "" or the cause.
     std::string Open()
     {
         if (struct stat st {}; ::stat(target_.c_str(), &st) == 0) {
@@ -122,14 +125,15 @@ public:
         } else if (errno != ENOENT) {
             return Cause(errno);
         }
-        const int error = file_.Open();
-        return error == 0 ? std::string() : Cause(error);
+        return {};
     }
 
     // Writes `bytes` and puts the file in the target's place; "" or the cause.
     std::string Commit(const QByteArray& bytes)
     {
-        int error = file_.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        int error = file_.Open();
+        if (error == 0)
+            error = file_.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         if (error == 0)
             error = file_.Commit();
         return error == 0 ? std::string() : Cause(error);

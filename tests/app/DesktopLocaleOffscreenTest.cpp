@@ -131,9 +131,9 @@ TEST_F(DesktopLocaleRun, TypedDecimalAndTimeAreKept)
     TypeInto(waz, QStringLiteral("38,50"));
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(waz->text().toStdString(), "38,50");
-    TypeInto(daily, QStringLiteral("09:30"));
+    TypeInto(daily, QStringLiteral("07:30"));
     EXPECT_EQ(Message(), "");
-    EXPECT_EQ(daily->text().toStdString(), "09:30");
+    EXPECT_EQ(daily->text().toStdString(), "07:30");
     TypeInto(weekStart, QStringLiteral("06:15"));
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(weekStart->text().toStdString(), "06:15");
@@ -147,7 +147,7 @@ TEST_F(DesktopLocaleRun, TypedDecimalAndTimeAreKept)
     EXPECT_EQ(response, RESPONSE_COMPLETED);
     Runtime::HostBaton b;
     EXPECT_EQ(RB.GetDecimal("WAZ").Cents(), 3850);
-    EXPECT_EQ(RB.GetInt("WTAZ_OHNE_AUSGLEICH"), T(9, 30));
+    EXPECT_EQ(RB.GetInt("WTAZ_OHNE_AUSGLEICH"), T(7, 30));
     EXPECT_EQ(RB.GetInt("WOCHENBEGINN"), T(6, 15));
 }
 

@@ -318,7 +318,7 @@ TEST_F(IniFileTest, AHugeSettingsFileIsSetAsideAndABigOneIsReadInOnePass)
             text += "Sectors_" + std::to_string(i) + "=Fenster" + std::to_string(i) + ",Eintrag,Typ\n";
         return text;
     };
-    ::alarm(600);
+    ::alarm(300);
     SetText(rows(20000));
     {
         CIniFile ini;

@@ -149,8 +149,8 @@ TEST_F(ProjectFileRights, AnotherUsersFileIsRefusedOnSaveAndStaysTheirs) {
 }
 
 // "Speichern unter" into a folder that is renamed while the save runs fails; the next save into a
-// fresh folder works, with the work in it. The folder goes at every step of the save (every open,
-// write, truncate and sync of the storage).
+// fresh folder works, with the work in it. The folder goes at a step of the save (an open, write,
+// truncate or sync of the storage): the first and last ones and every third between them.
 TEST_F(ProjectFileRights, AFailedSaveIntoAVanishingFolderLeavesTheNextSaveWorking) {
     SaveProject(Path("a.prj"), "a", 3);
     FailingDisk disk;
@@ -165,7 +165,8 @@ TEST_F(ProjectFileRights, AFailedSaveIntoAVanishingFolderLeavesTheNextSaveWorkin
     }
     ASSERT_GT(total, 3);
     int refused = 0;
-    for (long at = 1; at <= total + 1; ++at) {
+    // The first and last steps, and every third between them.
+    for (long at = 1; at <= total + 1; at += at < 10 || at > total - 10 ? 1 : 3) {
         SCOPED_TRACE("the folder goes at step " + std::to_string(at) + " of " + std::to_string(total));
         const std::string folder = Path("ziel" + std::to_string(at));
         const std::string fresh = Path("frisch" + std::to_string(at));

@@ -344,8 +344,8 @@ TEST(PrintingProgram, PrintsUntilKilled)
 }
 
 // Prints killed while they write leave their temporary files; the next print, from any program,
-// removes them (and those of the names earlier versions used), and only the plan is left. The
-// temporary file of a print that still runs stays.
+// removes them (and those of the names earlier versions used, whose program is gone), and only the
+// plan is left. The temporary file of a print that still runs stays.
 TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
 {
     App();
@@ -367,16 +367,22 @@ TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
         }
         return pid;
     };
-    // Stops the printer at a moment its temporary file is there (more of them than `before`).
+    // Stops the printer at a moment its temporary file holds bytes (more such files than `before`).
+    const auto written = [&] {
+        int n = 0;
+        for (const QString& t : temps())
+            n += QFileInfo(QString::fromStdString(dir) + QLatin1Char('/') + t).size() > 0;
+        return n;
+    };
     const auto stopWhileWriting = [&](pid_t printer, int before) {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 120000) {
-            if (static_cast<int>(temps().size()) > before) {
+            if (written() > before) {
                 ::kill(printer, SIGSTOP);
                 int status = 0;
                 ::waitpid(printer, &status, WUNTRACED);
-                if (static_cast<int>(temps().size()) > before)
+                if (written() > before)
                     return true;
                 ::kill(printer, SIGCONT);
             }
@@ -386,7 +392,7 @@ TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
     };
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        const int before = static_cast<int>(temps().size());
+        const int before = written();
         const pid_t printer = startPrinter();
         ASSERT_GT(printer, 0);
         const bool caught = stopWhileWriting(printer, before);
