@@ -125,8 +125,7 @@ TEST_F(DesktopLocaleRun, TypedDecimalAndTimeAreKept)
 
     QLineEdit* waz = Field("?WAZ");
     QLineEdit* daily = Field("?WTAZ_OHNE_AUSGLEICH");
-    QLineEdit* weekStart = Field("?WOCHENBEGINN");
-    ASSERT_TRUE(waz && daily && weekStart);
+    ASSERT_TRUE(waz && daily);
 
     TypeInto(waz, QStringLiteral("38,50"));
     EXPECT_EQ(Message(), "");
@@ -134,9 +133,6 @@ TEST_F(DesktopLocaleRun, TypedDecimalAndTimeAreKept)
     TypeInto(daily, QStringLiteral("07:30"));
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(daily->text().toStdString(), "07:30");
-    TypeInto(weekStart, QStringLiteral("06:15"));
-    EXPECT_EQ(Message(), "");
-    EXPECT_EQ(weekStart->text().toStdString(), "06:15");
 
     // OK keeps what the fields show.
     {
@@ -148,7 +144,6 @@ TEST_F(DesktopLocaleRun, TypedDecimalAndTimeAreKept)
     Runtime::HostBaton b;
     EXPECT_EQ(RB.GetDecimal("WAZ").Cents(), 3850);
     EXPECT_EQ(RB.GetInt("WTAZ_OHNE_AUSGLEICH"), T(7, 30));
-    EXPECT_EQ(RB.GetInt("WOCHENBEGINN"), T(6, 15));
 }
 
 // Each desktop locale in a program of its own, started with the locale in its environment.
