@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Every Debian package the build, the tests and the program need, in one place.
+# Every Debian package the build, the tests and the program need, in one place. ("locales": its
+# localedef and locale sources let the tests make the German, English and Turkish desktop locales
+# in a folder of their own, without installing them on the machine.)
 PACKAGES=(
   cmake ninja-build g++
   libsqlite3-dev
@@ -14,6 +16,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   liblpsolve55-dev libsuitesparse-dev
   xvfb openbox xdotool x11-utils
+  locales
 )
 
 install_missing() {

@@ -1,5 +1,6 @@
 #include "app/CloseSignals.h"
 
+#include "core/Startup.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Runtime.h"
@@ -100,8 +101,15 @@ void CloseSignals::Step()
     renderer_.CancelRequests();
     renderer_.Input([this]() -> std::string {
         WindowModel* frame = OpenFrame();
-        if (!frame)
+        if (!frame) {
+            // Before the frame (start-up messages) there is nothing to save: start-up stops
+            // showing messages and opens no frame, and the program ends. Steps go on cancelling
+            // what is shown until then; a frame that opens all the same is asked to close.
+            AbandonStartup();
+            if (--left_ >= 0)
+                QTimer::singleShot(0, steps_, [this] { steps_->start(); });
             return {};
+        }
         const int top = WindowTop(frame->thread);
         const bool waiting = RequestWaits();
         if (--left_ < 0 || (!waiting && (top == frame->id || top == 0)))

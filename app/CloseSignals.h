@@ -4,6 +4,8 @@
 // handler only writes a byte to a pipe; the main thread's event loop reads it. Step by step, a file
 // dialog, message box or menu that a thread waits on is cancelled (the thread takes no close while
 // it waits) and dialogs over the frame are closed, as a user would; then the frame is asked to close.
+// Before the frame exists (start-up messages) start-up is abandoned: no further message, no frame,
+// the program ends.
 #include <QObject>
 
 class QSocketNotifier;

@@ -1,10 +1,14 @@
 #include "core/IniFile.h"
 
 #include "core/Utilities.h"
+#include "platform/ui/MessageShow.h"
 #include "platform/values/Locale.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 CIniFile GlobalIni;
 
@@ -59,8 +63,10 @@ std::string CIniFile::FetchRequiredField(std::string_view section, std::string_v
 
 void CIniFile::SaveQueue(std::string_view section, std::string_view name, const IniQueue& queue)
 {
+    // One writing of the file for the count and all rows.
     const std::size_t rows = queue.Rows();
-    WriteValue(section, name, std::to_string(rows));
+    std::vector<std::pair<std::string, std::string>> values;
+    values.emplace_back(std::string(name), std::to_string(rows));
     for (std::size_t n = 1; n <= rows; ++n) {
         std::string line;
         for (int f = 1; f <= queue.FieldCount(); ++f) {
@@ -68,38 +74,49 @@ void CIniFile::SaveQueue(std::string_view section, std::string_view name, const 
                 line += ",";
             line += Replace(TrimRight(queue.Field(n, f)), ",", "°!°", kNoLimit);
         }
-        WriteValue(section, RowKey(name, n), Replace(line, "\r\n", "$$", kLineLimit));
+        values.emplace_back(RowKey(name, n), Replace(line, "\r\n", "$$", kLineLimit));
     }
+    WriteValues(section, values);
 }
 
 void CIniFile::RestoreQueue(std::string_view section, std::string_view name, IniQueue& queue)
 {
-    long count = ReadNumber(section, name, 0);
+    // The section read once: the count and the rows it holds, in a time linear in the file's size.
+    const auto entries = ReadSection(section);
+    const std::string countKey = LocaleLower(name);
+    long count = 0;
+    for (const auto& [key, value] : entries)
+        if (LocaleLower(key) == countKey) {
+            count = static_cast<long>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, LONG_MAX));
+            break;
+        }
     if (count <= 0)
         return;
     // Only the rows the file holds are read, in order: a damaged count such as 999999999 (or a
     // row number as high) must neither fill memory with rows that are not there nor read the file
     // once for each of them, and what was not read is never written back as a row.
     const std::string prefix = LocaleLower(std::string(name) + "_");
-    std::vector<long> present;
-    for (const auto& key : ReadKeys(section)) {
+    std::vector<std::pair<long, const std::string*>> present;
+    for (const auto& [key, value] : entries) {
         const std::string k = LocaleLower(key);
         // Up to 18 digits, so that any count the file may claim is matched and no number overflows.
         if (k.size() <= prefix.size() || k.size() > prefix.size() + 18 || k.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string_view digits = std::string_view(k).substr(prefix.size());
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        // The row's own key ("Sectors_7"; not "Sectors_07", which names no row).
+        if (digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const long n = std::stol(std::string(digits));
         if (n >= 1 && n <= count)
-            present.push_back(n);
+            present.emplace_back(n, &value);
     }
-    std::sort(present.begin(), present.end());
-    present.erase(std::unique(present.begin(), present.end()), present.end());
-    for (const long n : present) {
+    std::stable_sort(present.begin(), present.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    present.erase(std::unique(present.begin(), present.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  present.end());
+    for (const auto& [n, value] : present) {
         std::vector<std::string> fields;
         for (int f = 1; f <= queue.FieldCount(); ++f)
-            fields.push_back(FetchRequiredField(section, RowKey(name, static_cast<std::size_t>(n)), f));
+            fields.push_back(FieldOf(*value, f));
         queue.Append(fields);
     }
 }
@@ -162,9 +179,38 @@ bool CIniFile::RestoreWindowGeometry(WindowGeometry& window, std::string_view se
 void CIniFile::Setup(std::string_view fileName)
 {
     FILENAME = fileName;
+    SetAsideIfAbsurd();
     SECTORS = std::make_unique<Queue<IniSector>>();
     auto rows = IniFields(*SECTORS, &IniSector::FAMILY, &IniSector::ITEM, &IniSector::TYPE);
     RestoreQueue(kBookkeeping, kSectors, rows);
+}
+
+// A settings file of a few kilobytes is what the program writes; one beyond kIniSizeLimit (a
+// million remembered answers) would make every reading of a setting slow. It is set aside, with a
+// message, and the program starts with its defaults; when it cannot be set aside, the settings
+// are neither read nor written in this run.
+void CIniFile::SetAsideIfAbsurd()
+{
+    struct stat st {};
+    if (FILENAME.empty() || ::stat(FILENAME.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) <= kIniSizeLimit)
+        return;
+    const std::string aside = FILENAME + ".zu-gross";
+    const bool moved = std::rename(FILENAME.c_str(), aside.c_str()) == 0;
+    MessageRequest m;
+    m.caption = "Einstellungsdatei zu groß";
+    m.text = "Die Einstellungsdatei „" + FILENAME + "“ ist mit " +
+             std::to_string((static_cast<uint64_t>(st.st_size) + (1 << 20) - 1) >> 20) +
+             " MB zu groß, um gelesen zu werden (höchstens " + std::to_string(kIniSizeLimit >> 20) + " MB).|" +
+             (moved ? "Varn 4 startet mit den voreingestellten Einstellungen. Die Datei wurde in „" + aside +
+                          "“ umbenannt."
+                    : "Varn 4 startet mit den voreingestellten Einstellungen und speichert in dieser Sitzung keine "
+                      "Einstellungen; die Datei bleibt unverändert.");
+    m.icon = MessageIcon::Exclamation;
+    m.buttonBits = BUTTON_OK;
+    if (!moved)
+        FILENAME.clear();
+    MessageShow(m);
 }
 
 void CIniFile::Teardown()

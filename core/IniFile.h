@@ -5,12 +5,16 @@
 //
 // Convention of every user: read a setting with its default and write it back at once (or when
 // the window that uses it closes), so that after the first run every key is in the file.
+//
+// Queues (the bookkeeping, remembered answers) are read and written a whole section at a time,
+// so start-up and shut-down cost one reading or writing of the file, not one per row.
 #include "platform/fw/FwIni.h"
 #include "platform/fw/FwSettings.h"
 #include "platform/values/Queue.h"
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,8 +129,15 @@ public:
     // Fills in what the section holds; false (window untouched) when it holds no "Maximize".
     bool RestoreWindowGeometry(WindowGeometry& window, std::string_view section);
 
+    // Names the file and reads the bookkeeping. A file larger than kIniSizeLimit is set aside
+    // ("<file>.zu-gross") with a message, and the program starts with its defaults.
     void Setup(std::string_view fileName);
     void Teardown();
+
+    static constexpr std::uint64_t kIniSizeLimit = std::uint64_t{1} << 20;
+
+private:
+    void SetAsideIfAbsurd();
 };
 
 // The program's settings object.

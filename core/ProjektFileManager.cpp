@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -58,6 +59,20 @@ std::string TableName(const std::string& container, std::string_view table) {
 // A second record file over the layout of `file`, which outlives it.
 std::shared_ptr<const Layout> LayoutOf(const RecordFile& file) {
     return std::shared_ptr<const Layout>(std::shared_ptr<const Layout>(), &file.GetLayout());
+}
+
+// Whether `target`, or a name the store makes from it (the working copy "~", a copy's
+// ".copying-XXXXXX", a log "-journal"), exceeds what the file system takes.
+bool NameTooLong(const std::string& target) {
+    constexpr size_t kLongestTail = 1 + 15 + 8;
+    const std::filesystem::path p(target);
+    const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(p, ec).string();
+    return p.filename().string().size() + kLongestTail > static_cast<size_t>(nameMax) ||
+           absolute.size() + kLongestTail >= PATH_MAX;
 }
 
 bool FileExists(const std::string& name) {
@@ -240,8 +255,16 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
     FileRemoveNamed(CompactName(physFileName_));
 
     uint8_t result;
+    // The project file is read as it is stored: a log beside it that SQLite would roll into it
+    // may belong to another file (copied along, left by another program); the project file is
+    // never written by opening it. The copy checked below is what opens.
+    std::string leftoverLog;
+    if (read)
+        for (const char* tail : {"-journal", "-wal"})
+            if (FileExists(fileName_ + tail)) leftoverLog = fileName_ + tail;
     if (read) {
-        result = FileCopyNamed(fileName_, physFileName_) == ERR_NONE ? STORE_DONE : STORE_REFUSED;
+        result = FileCopyNamed(fileName_, physFileName_, CopySource::AsStored) == ERR_NONE ? STORE_DONE
+                                                                                            : STORE_REFUSED;
         if (result == STORE_DONE) result = CheckWholeFile();
         if (result == STORE_DONE) result = CheckStamp();
     } else {
@@ -255,9 +278,24 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
         ReleaseHold();
         return result;
     }
+    HoldWorkingCopy();
     result = OpenTables();
     ClearChanged();
+    if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog);
     return result;
+}
+
+void CProjektFileManager::TellLeftoverLog(const std::string& log) const {
+    MessageRequest m;
+    m.text = "Neben der Projektdatei „" + fileName_ + "“ liegt die Protokolldatei „" +
+             std::filesystem::path(log).filename().string() +
+             "“, die nicht zu ihr gehört.|Sie wurde nicht angewendet: Das Projekt ist so geöffnet, wie die "
+             "Projektdatei es enthält, und die Projektdatei ist unverändert. Beim nächsten Speichern wird die "
+             "Protokolldatei entfernt.";
+    m.caption = "Protokolldatei nicht angewendet";
+    m.icon = MessageIcon::Exclamation;
+    m.buttonBits = BUTTON_OK;
+    MessageShow(m);
 }
 
 // The working copy read whole before any part is loaded: a project opens complete or not at all.
@@ -379,6 +417,32 @@ uint8_t CProjektFileManager::OpenTables() {
     return result;
 }
 
+void CProjektFileManager::HoldWorkingCopy() {
+    if (copyFd_ >= 0 || physFileName_.empty()) return;
+    copyFd_ = ::open(physFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+void CProjektFileManager::DropWorkingCopy() {
+    if (copyFd_ >= 0) ::close(copyFd_);
+    copyFd_ = -1;
+}
+
+void CProjektFileManager::FollowWorkingCopy() {
+    struct stat held {}, named {};
+    if (copyFd_ < 0 || ::fstat(copyFd_, &held) != 0 || held.st_nlink == 0) return;
+    if (::stat(physFileName_.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        return;
+    std::error_code ec;
+    const auto now = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(copyFd_), ec);
+    if (ec || ::stat(now.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) return;
+    // Only closed tables move: the tables of the old name are closed and open again at the new one.
+    const bool open = std::any_of(subfiles_.begin(), subfiles_.end(),
+                                  [](const CSubfileManager* s) { return s->File() && FileIsOpen(*s->File()); });
+    if (open) CloseTables();
+    physFileName_ = now.string();
+    if (open) OpenTables();
+}
+
 void CProjektFileManager::CloseTables() {
     for (CSubfileManager* s : subfiles_) s->CloseFile();
 }
@@ -443,6 +507,8 @@ uint8_t CProjektFileManager::CompactWorkingCopy(const std::string& target) {
             FileRemoveNamed(physFileName_);
             FileRemoveNamed(CompactName(physFileName_));
             physFileName_ = newCopy;
+            DropWorkingCopy();
+            HoldWorkingCopy();
         }
         if (oldCopy >= 0 && result == STORE_DONE) std::thread([oldCopy] { ::close(oldCopy); }).detach();
         else if (oldCopy >= 0) ::close(oldCopy);
@@ -476,11 +542,26 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
             problem_ = "Ein Teil des Projekts konnte nicht vollständig gelesen werden.";
             return STORE_REFUSED;
         }
-    // A file marked read-only is not replaced behind the user's back.
-    if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-        SetError(ERR_ACCESS_DENIED, target);
-        problem_ = "Die Datei ist schreibgeschützt. Bitte speichern Sie das Projekt unter einem anderen Namen.";
+    // The names made beside the file (working copy, copies, their logs) must fit as well.
+    if (NameTooLong(target)) {
+        SetError(ERR_NAME_TOO_LONG, target);
         return STORE_REFUSED;
+    }
+    // A file marked read-only is not replaced behind the user's back; nor is a file the user may
+    // not write (another user's file in a folder where everybody may rename: the rename would
+    // replace it all the same).
+    if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if ((st.st_mode & 0222) == 0) {
+            SetError(ERR_ACCESS_DENIED, target);
+            problem_ = "Die Datei ist schreibgeschützt. Bitte speichern Sie das Projekt unter einem anderen Namen.";
+            return STORE_REFUSED;
+        }
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+            SetError(ERR_ACCESS_DENIED, target);
+            problem_ = "Sie dürfen diese Datei nicht ändern. Bitte speichern Sie das Projekt unter einem anderen "
+                       "Namen.";
+            return STORE_REFUSED;
+        }
     }
     // A file that another program (or another project) holds open is not ours to replace.
     const bool ours = !heldName_.empty() && SamePath(target, heldName_);
@@ -496,8 +577,10 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
         }
     }
 
-    // Tables that a failed save could not open again (a full disk) are opened now, so that the
-    // work can be saved once there is room, or elsewhere.
+    // A failed save may have left the working copy in a folder renamed since: it is used there.
+    // Tables that a failed save could not open again (a full disk, a folder gone) are opened now,
+    // so that the work can be saved once there is room, or elsewhere.
+    FollowWorkingCopy();
     if (std::any_of(subfiles_.begin(), subfiles_.end(), [](const CSubfileManager* s) { return s->File() && !FileIsOpen(*s->File()); })) {
         CloseTables();
         OpenTables();
@@ -513,6 +596,7 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
         // is complete.
         if (FileCopyNamed(physFileName_, target) != ERR_NONE) result = STORE_REFUSED;
         KeepError keep;
+        if (result != STORE_DONE) FollowWorkingCopy();
         if (OpenTables() != STORE_DONE && result == STORE_DONE) result = STORE_REFUSED;
     }
     if (result == STORE_DONE) {
@@ -543,6 +627,7 @@ void CProjektFileManager::Close() {
         FileRemoveNamed(physFileName_);
         FileRemoveNamed(CompactName(physFileName_));
     }
+    DropWorkingCopy();
     ReleaseHold();
     idCounter_ = 1;
     hasChanged_ = false;

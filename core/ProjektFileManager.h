@@ -5,7 +5,14 @@
 // All editing happens in the working copy: Open copies the project file there, every edit of a
 // part is an undo step in it, Save reduces every part to one step and copies the working copy
 // over the project file (through a temporary file and a rename, so the project file is always
-// either the old or the new state), Close removes it.
+// either the old or the new state), Close removes it. The working copy moves beside the file saved
+// last; a save that fails leaves the project as savable as before, also when the folder it went to
+// was renamed meanwhile (the working copy is followed into the renamed folder).
+//
+// Opening never writes the project file: it is read as stored (a log file beside it, "-journal" or
+// "-wal", is not applied; the planner is told of it and the next save removes it), copied, and only
+// the copy is checked and opened. Saving refuses a file the user may not write (another user's
+// file in a folder where everybody may rename), and a name too long for the files made beside it.
 //
 // The table "Filestamp" holds one STAMP record: VERSION "Varn 4.0", MINORVERSION "Alpha 4.13",
 // IDSEED = the next local number at the last save, so that new parts continue above it.
@@ -78,6 +85,8 @@ public:
     const std::vector<ISavable*>& Savables() const { return savables_; }
 
 private:
+    // Tells the planner of a log file found beside the project file at opening (not applied).
+    void TellLeftoverLog(const std::string& log) const;
     uint8_t OpenWorkingCopy(std::string_view name, bool readFile, bool privateCopy = false);
     uint8_t CompactWorkingCopy(const std::string& target);
     uint8_t CheckWholeFile();
@@ -85,12 +94,20 @@ private:
     void ReleaseHold();
     void CloseTables();
     uint8_t OpenTables();
+    // The working copy is followed by a descriptor: a folder renamed while the copy lies in it
+    // (a save into a folder that is renamed meanwhile leaves the copy there) takes the copy along,
+    // and FollowWorkingCopy finds it under its new name. Opened once the copy exists, closed only
+    // while no table of it is open (closing any descriptor of a file drops SQLite's locks on it).
+    void HoldWorkingCopy();
+    void DropWorkingCopy();
+    void FollowWorkingCopy();
 
     std::vector<CSubfileManager*> subfiles_;
     std::vector<ISavable*> savables_;
     std::string fileName_;
     std::string physFileName_;
     std::string heldName_;   // the project file locked while the project is open
+    int copyFd_ = -1;        // the working copy, see HoldWorkingCopy
     std::string problem_;
     int32_t idCounter_ = 1;
     bool hasChanged_ = false;

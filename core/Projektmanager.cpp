@@ -56,8 +56,11 @@ std::string Reason(int code, const std::string& problem)
         reason = "Die Datei wird bereits verwendet: Das Projekt ist in einem anderen Programm geöffnet "
                  "(oder in einem anderen Fenster von Varn 4).";
     else if (code == ERR_ACCESS_DENIED)
-        reason = "Zugriff verweigert: Die Datei oder ihr Ordner ist schreibgeschützt, oder Ihnen fehlen die "
+        reason = "Keine Berechtigung: Die Datei oder ihr Ordner ist schreibgeschützt, oder Ihnen fehlen die "
                  "Rechte dafür.";
+    else if (code == ERR_WRITE_PROTECTED)
+        reason = "Der Datenträger ist schreibgeschützt: Auf ihm kann nichts gespeichert werden. Bitte speichern Sie "
+                 "das Projekt an einem anderen Ort.";
     else if (code == ERR_DISK_FULL)
         reason = "Der Datenträger ist voll. Bitte schaffen Sie Platz oder speichern Sie das Projekt an einem "
                  "anderen Ort.";

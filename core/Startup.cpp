@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -57,8 +58,12 @@ std::u32string CodePoints(std::string_view text)
     return out;
 }
 
+std::atomic<bool> abandoned{false};
+
 void PlainNotice(const std::string& text)
 {
+    if (abandoned)
+        return;
     // Before the message dialog is installed: the platform's box, OK and no caption.
     MessageRequest m;
     m.text = text;
@@ -351,7 +356,8 @@ void ProgramMain()
 
     SystemPropertySet(Prop::ToolTipDelay, 1000);
     InstallMessageDialog(true);
-    Main();
+    if (!abandoned)
+        Main();
     ProgramSettingsHooks->ClosingHook();
 }
 
@@ -380,5 +386,9 @@ bool ProgramShutdown(int waitMs)
     FileRemove(TMPBEL);
     GlobalErrorHandler.Kill();
     FwSetSettings({});
+    abandoned = false;
     return true;
 }
+
+void AbandonStartup() { abandoned = true; }
+bool StartupAbandoned() { return abandoned; }

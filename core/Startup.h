@@ -72,6 +72,11 @@ std::string InstanceRuntimeDirectory();
 
 // Start-up, the frame until the user quits; on logical thread 1.
 void ProgramMain();
+// A termination signal before the frame: start-up shows no further message and opens no frame,
+// so ProgramMain returns and the program ends (there is nothing to save yet). Any thread; the
+// request holds until ProgramShutdown.
+void AbandonStartup();
+bool StartupAbandoned();
 // The shut-down, off the logical threads once the frame has gone. It first waits up to `waitMs`
 // until every logical thread has ended; while one still runs it releases nothing and returns
 // false (the process may end, but nothing is pulled away from a thread that may still use it).

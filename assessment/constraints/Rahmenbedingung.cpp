@@ -1,4 +1,5 @@
 #include "assessment/constraints/Rahmenbedingung.h"
+#include "platform/values/PlainText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,7 @@ bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return AsciiUpper(x) == AsciiUpper(y);
            });
 }
 

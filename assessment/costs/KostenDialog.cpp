@@ -1,4 +1,5 @@
 #include "assessment/costs/KostenDialog.h"
+#include "platform/values/PlainText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,9 +143,7 @@ namespace {
 
 
 std::string RealText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+    return PlainNumber(v);
 }
 
 // A control bound to a REAL, LONG, BYTE or STRING field of TMPKOST's buffer: the buffer always
@@ -158,7 +157,7 @@ UseVar Bind(const std::string& field, FieldKind kind) {
         return UseVar([&k, field] { return PropValue(RealText(k.GetReal(field))); },
                       [&k, field](const PropValue& v) {
                           const double before = k.GetReal(field);
-                          k.SetReal(field, std::strtod(v.Str().c_str(), nullptr));
+                          k.SetReal(field, PlainValue(v.Str()));
                           KostenFieldRules(k, field, before);
                       },
                       true);

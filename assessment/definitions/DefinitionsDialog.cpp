@@ -1,4 +1,5 @@
 #include "assessment/definitions/DefinitionsDialog.h"
+#include "platform/values/PlainText.h"
 
 #include <array>
 #include <cmath>
@@ -87,7 +88,7 @@ UseVar Bind(const std::string& field, int index, Kind kind)
     case Kind::Decimal:
         return UseVar([field] { return PropValue(RB.GetDecimal(field).ToString()); },
                       [field](const PropValue& v) {
-                          RB.SetDecimal(field, Decimal::FromDouble(std::strtod(v.Str().c_str(), nullptr)));
+                          RB.SetDecimal(field, Decimal::FromDouble(PlainValue(v.Str())));
                       },
                       true);
     case Kind::Hours:

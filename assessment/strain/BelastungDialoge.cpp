@@ -1,4 +1,6 @@
 #include "assessment/strain/BelastungDialoge.h"
+#include <charconv>
+#include <system_error>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,8 +60,8 @@ void WriteFailed(const std::string& file)
 std::string Komma2(double v)
 {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.00");
     std::replace(s.begin(), s.end(), '.', ',');
     return s;
 }

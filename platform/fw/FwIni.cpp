@@ -28,3 +28,16 @@ std::vector<std::string> FwIni::ReadKeys(std::string_view section)
         return {};
     return ProfileGetKeys(section, FILENAME);
 }
+
+std::vector<std::pair<std::string, std::string>> FwIni::ReadSection(std::string_view section)
+{
+    if (FILENAME.empty())
+        return {};
+    return ProfileGetSection(section, FILENAME);
+}
+
+void FwIni::WriteValues(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    if (!FILENAME.empty())
+        ProfileWriteStrings(section, values, FILENAME);
+}

@@ -5,6 +5,7 @@
 // written loses the write without a message (settings are a convenience, never a reason to stop).
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class FwIni {
@@ -22,6 +23,11 @@ public:
     long ReadNumber(std::string_view section, std::string_view key, long defaultValue);
     // The key names of a section, in file order.
     std::vector<std::string> ReadKeys(std::string_view section);
+    // Every key of a section with its value, in file order, read at once (a section of many keys
+    // costs one reading of the file, not one per key).
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section);
+    // Several keys of a section written at once.
+    void WriteValues(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
 
     std::string FILENAME;
 };

@@ -1,4 +1,5 @@
 #include "platform/qt/ReportPrinting.h"
+#include "platform/values/ReplacingFile.h"
 
 #include "platform/qt/DesktopOpener.h"
 #include "platform/qt/Style.h"
@@ -101,28 +102,19 @@ std::string Cause(int error)
 }
 
 // The PDF file is written beside its target under a name of its own and replaces the target only
-// once every byte is on the disk. A full disk often shows only when the last bytes go out, or at
-// the sync: any failure leaves the earlier file as it was and no temporary file behind.
+// once every byte is on the disk (the way the CSV export writes). A full disk often shows only
+// when the last bytes go out, or at the sync: any failure leaves the earlier file as it was and no
+// temporary file behind. The temporary file is made only once the document is drawn, and gets its
+// bytes at once: a print killed while drawing leaves nothing, one killed while writing leaves a
+// file that the next print (or export) removes.
 class PdfFile {
 public:
-    explicit PdfFile(std::string target) : target_(std::move(target))
-    {
-        // A link stays a link: the file it points to is the one replaced.
-        if (struct stat st {}; ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            if (char* real = ::realpath(target_.c_str(), nullptr)) {
-                target_ = real;
-                std::free(real);
-            }
-    }
-    ~PdfFile() { Discard(); }
-    PdfFile(const PdfFile&) = delete;
-    PdfFile& operator=(const PdfFile&) = delete;
+    explicit PdfFile(std::string target) : target_(Resolved(std::move(target))) {}
 
-    // Refuses a target that cannot become the file, before anything is drawn; "" or the cause.
+    // Refuses a target that cannot become the file (a folder, a file marked read-only), before
+    // anything is drawn; "" or the cause.
     std::string Open()
     {
-        bool keepMode = false;
-        mode_t mode = 0;
         if (struct stat st {}; ::stat(target_.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 return Cause(EISDIR);
@@ -130,71 +122,37 @@ public:
             // would allow it.
             if ((st.st_mode & 0222) == 0 || (::access(target_.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)))
                 return LocaleMessageOr("Bericht.Schreibgeschuetzt", "Die Datei ist schreibgeschützt.");
-            keepMode = true;
-            mode = st.st_mode & 07777;
         } else if (errno != ENOENT) {
             return Cause(errno);
         }
-        static std::atomic<unsigned> serial{0};
-        for (int attempt = 0; fd_ < 0; ++attempt) {
-            temp_ = target_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
-                const int error = errno;
-                temp_.clear();
-                return Cause(error);
-            }
-        }
-        // The replaced file's rights stay; a new one has the rights the user's mask gives.
-        if (keepMode)
-            ::fchmod(fd_, mode);
         return {};
     }
 
     // Writes `bytes` and puts the file in the target's place; "" or the cause.
     std::string Commit(const QByteArray& bytes)
     {
-        const char* at = bytes.constData();
-        size_t left = static_cast<size_t>(bytes.size());
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, at, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return Fail(n < 0 ? errno : EIO);
-            at += n;
-            left -= static_cast<size_t>(n);
-        }
-        if (::fsync(fd_) != 0 && errno != EINVAL)
-            return Fail(errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            return Fail(errno);
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            return Fail(errno);
-        temp_.clear();
-        return {};
+        int error = file_.Open();
+        if (error == 0)
+            error = file_.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (error == 0)
+            error = file_.Commit();
+        return error == 0 ? std::string() : Cause(error);
     }
 
 private:
-    std::string Fail(int error)
+    // A link stays a link: the file it points to is the one replaced.
+    static std::string Resolved(std::string target)
     {
-        Discard();
-        return Cause(error);
-    }
-    void Discard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        if (!temp_.empty())
-            ::unlink(temp_.c_str());
-        temp_.clear();
+        if (struct stat st {}; ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            if (char* real = ::realpath(target.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+            }
+        return target;
     }
 
-    std::string target_, temp_;
-    int fd_ = -1;
+    std::string target_;
+    ReplacingFile file_{target_, [](std::string_view head) { return head.starts_with("%PDF-"); }};
 };
 
 } // namespace

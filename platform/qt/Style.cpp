@@ -1,4 +1,5 @@
 #include "platform/qt/Style.h"
+#include "platform/values/PlainText.h"
 
 #include "platform/ui/Events.h"
 
@@ -31,7 +32,7 @@ double UserScale()
 {
     static const double scale = [] {
         const char* v = std::getenv("VARN_UI_SCALE");
-        double s = v ? std::atof(v) : 1.0;
+        double s = v ? PlainValue(v) : 1.0;
         return s >= 0.5 && s <= 4.0 ? s : 1.0;
     }();
     return scale;

@@ -12,6 +12,7 @@ constexpr Entry kTexts[] = {
     {ERR_FILE_NOT_FOUND, "Datei.NichtGefunden", "Datei nicht gefunden"},
     {ERR_PATH_NOT_FOUND, "Datei.PfadNichtGefunden", "Pfad nicht gefunden"},
     {ERR_ACCESS_DENIED, "Datei.ZugriffVerweigert", "Zugriff verweigert"},
+    {ERR_WRITE_PROTECTED, "Datei.NurLesen", "Der Datenträger ist schreibgeschützt"},
     {ERR_FILE_IN_USE, "Datei.Benutzt", "Die Datei wird bereits von einem anderen Programm benutzt"},
     {ERR_NO_RECORD, "Datei.KeinWeitererSatz", "Kein weiterer Datensatz vorhanden"},
     {ERR_RECORD_NOT_FOUND, "Datei.SatzNichtGefunden", "Datensatz nicht gefunden"},
@@ -26,6 +27,7 @@ constexpr Entry kTexts[] = {
     {ERR_REMOVE_OPEN, "Datei.GeoeffnetLoeschen", "Eine geöffnete Datei kann nicht gelöscht werden"},
     {ERR_TRANSACTION_ACTIVE, "Datei.TransaktionAktiv", "Es ist bereits eine Transaktion aktiv"},
     {ERR_FILE_SYSTEM, "Datei.Dateisystem", "Fehler im Dateisystem"},
+    {ERR_NAME_TOO_LONG, "Datei.NameZuLang", "Der Dateiname ist zu lang"},
 };
 
 thread_local int tCode = 0;

@@ -9,6 +9,7 @@ enum FileErrorCode : int {
     ERR_FILE_NOT_FOUND = 2,     // file or table does not exist
     ERR_PATH_NOT_FOUND = 3,     // the directory does not exist
     ERR_ACCESS_DENIED = 5,      // no permission, or a write to a file opened read-only
+    ERR_WRITE_PROTECTED = 19,   // the file system is mounted read-only
     ERR_FILE_IN_USE = 32,       // opened exclusively elsewhere, or locked beyond the time-out
     ERR_NO_RECORD = 33,         // no further record in the direction of reading; no current record
     ERR_RECORD_NOT_FOUND = 35,  // no record with the key values (FileGet)
@@ -23,6 +24,7 @@ enum FileErrorCode : int {
     ERR_REMOVE_OPEN = 55,       // an open file cannot be removed
     ERR_TRANSACTION_ACTIVE = 56,// a transaction is already active
     ERR_FILE_SYSTEM = 90,       // any other failure of the storage
+    ERR_NAME_TOO_LONG = 206,    // the name (or the names the layer makes from it) is too long
 };
 
 // The code of the last file operation on this thread.

@@ -1,4 +1,5 @@
 #include "platform/records/Layout.h"
+#include "platform/values/PlainText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,7 @@ namespace {
 
 std::string Upper(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : u) c = AsciiUpper(c);
     return u;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/records/RecordFile.h"
+#include "platform/values/PlainText.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -78,9 +79,7 @@ Transaction& Txn() {
 }
 
 std::string Lower(std::string_view s) {
-    std::string l(s);
-    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return l;
+    return AsciiLower(s);
 }
 
 bool EndsWith(std::string_view s, std::string_view tail) {
@@ -126,9 +125,10 @@ int MapErrno(int e);
 // that cannot be made) with an I/O error that would read as a mere "Fehler im Dateisystem".
 int MapSqliteOn(sqlite3* db, int rc) {
     const int base = rc & 0xFF;
-    if (db && (base == SQLITE_IOERR || base == SQLITE_CANTOPEN)) {
+    if (db && (base == SQLITE_IOERR || base == SQLITE_CANTOPEN || base == SQLITE_READONLY)) {
         const int e = sqlite3_system_errno(db);
         if (e == ENOSPC || e == EDQUOT) return ERR_DISK_FULL;
+        if (e == EROFS || e == ENAMETOOLONG) return MapErrno(e);
     }
     return MapSqlite(rc);
 }
@@ -139,8 +139,9 @@ int MapErrno(int e) {
     case ENOTDIR: return ERR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR: return ERR_ACCESS_DENIED;
+    case EROFS: return ERR_WRITE_PROTECTED;
+    case ENAMETOOLONG: return ERR_NAME_TOO_LONG;
     case EWOULDBLOCK: return ERR_FILE_IN_USE;
     case ENOSPC:
     case EDQUOT: return ERR_DISK_FULL;
@@ -200,6 +201,22 @@ int SyncPath(const std::string& path, bool directory) {
     ::close(fd);
     ++gCopySyncs;
     return rc == 0 ? ERR_NONE : ERR_FILE_SYSTEM;
+}
+
+// A path as the file name of an SQLite URI: "%", "?" and "#" escaped.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (const char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[(static_cast<unsigned char>(ch) >> 4) & 0xF];
+            out += hex[static_cast<unsigned char>(ch) & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 std::string ParentDir(const std::string& path) {
@@ -307,8 +324,9 @@ struct Container {
 
 // Opens (or shares) the connection of a disk file. Nothing is written to an existing file before
 // it has been recognised as ours.
-int AcquireContainer(const std::string& path, bool create, int lockKind, std::shared_ptr<Container>& out) {
-    if (const auto it = Containers().find(path); it != Containers().end()) {
+int AcquireContainer(const std::string& path, bool create, int lockKind, std::shared_ptr<Container>& out,
+                     bool asStored = false) {
+    if (const auto it = Containers().find(path); !asStored && it != Containers().end()) {
         if (auto c = it->second.lock()) {
             if (lockKind == LOCK_EX && c->lock != LOCK_EX && !Held(path)) {
                 if (::flock(c->fd, LOCK_EX | LOCK_NB) != 0) return ERR_FILE_IN_USE;
@@ -344,7 +362,11 @@ int AcquireContainer(const std::string& path, bool create, int lockKind, std::sh
     };
     if (!Held(path) && ::flock(c->fd, lockKind | LOCK_NB) != 0) return failNew(MapErrno(errno));
     c->lock = lockKind;
-    int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // As stored: immutable, so SQLite neither looks for a log nor writes; the flock above keeps
+    // our writers out meanwhile.
+    int rc = asStored ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &c->db,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return failNew(MapSqlite(rc) == ERR_FILE_NOT_FOUND ? ERR_ACCESS_DENIED : MapSqlite(rc));
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, kDefaultBusyMs);
@@ -362,6 +384,10 @@ int AcquireContainer(const std::string& path, bool create, int lockKind, std::sh
             err = c->QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'varn_tables'", meta);
         if (err == ERR_NONE && meta != 1) err = ERR_INVALID_FILE;
         if (err != ERR_NONE) return err == ERR_FILE_NOT_FOUND ? ERR_INVALID_FILE : err;
+    }
+    if (asStored) {
+        out = std::move(c);
+        return ERR_NONE;
     }
     if (IsScratch(path)) {
         c->Exec("PRAGMA journal_mode=WAL");
@@ -705,7 +731,9 @@ int FileOpen(RecordFile& f, int mode) {
         if (n.single) c->QueryInt("SELECT count(*) FROM varn_tables", tables);
         return Fail(f, tables > 0 ? ERR_LAYOUT_MISMATCH : ERR_FILE_NOT_FOUND);
     }
-    if (size != f.GetLayout().Size() || signature != f.GetLayout().Signature()) return Fail(f, ERR_LAYOUT_MISMATCH);
+    // Key names were once folded by the process locale: a Turkish desktop wrote "KEYANFANGSZEiT".
+    if (size != f.GetLayout().Size() || AsciiUpper(signature) != AsciiUpper(f.GetLayout().Signature()))
+        return Fail(f, ERR_LAYOUT_MISMATCH);
     for (const State* other : c->files)
         if (SameTable(other, n.table) && ShareConflict(other->mode, mode)) return Fail(f, ERR_FILE_IN_USE);
     auto s = std::make_unique<State>();
@@ -1062,7 +1090,7 @@ bool IsCopyOf(std::string_view entry, std::string_view destination) {
         entry.substr(destination.size(), kCopyTail.size()) != kCopyTail)
         return false;
     const std::string_view tail = entry.substr(destination.size() + kCopyTail.size());
-    return std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    return std::all_of(tail.begin(), tail.end(), [](char c) { return AsciiAlnum(c); });
 }
 
 // Copies to `destination` that a process left when it died mid-copy. A copy still being written
@@ -1099,7 +1127,7 @@ mode_t CopyMode(const std::string& target) {
 }
 }  // namespace
 
-int FileCopyNamed(std::string_view source, std::string_view destination) {
+int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how) {
     std::lock_guard lock(Mutex());
     const std::string display(destination);
     DiskName from, to;
@@ -1114,7 +1142,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination) {
     if (const auto it = Containers().find(from.path); it != Containers().end()) src = it->second.lock();
     if (src && src->inTxn) return SetError(ERR_TRANSACTION_ACTIVE, std::string(source));
     if (!src) {
-        const int err = AcquireContainer(from.path, false, LOCK_SH, src);
+        const int err = AcquireContainer(from.path, false, LOCK_SH, src, how == CopySource::AsStored);
         if (err != ERR_NONE) return SetError(err, std::string(source));
     }
     src->StopReaders();
@@ -1233,7 +1261,7 @@ bool ParseSignature(std::string_view sig, int& size, std::vector<StoredComponent
             const std::string_view text = list.substr(0, comma);
             list.remove_prefix(comma + 1);
             size_t letters = 0;
-            while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters]))) ++letters;
+            while (letters < text.size() && AsciiLetter(text[letters])) ++letters;
             const size_t at = text.find('@');
             if (at == std::string_view::npos || at < letters) return false;
             const std::string_view code = text.substr(0, letters);
@@ -1499,7 +1527,7 @@ void RemoveScratchFolder() {
 bool IsScratchFolderName(std::string_view name) {
     return name.size() == kScratchPrefix.size() + 6 && name.substr(0, kScratchPrefix.size()) == kScratchPrefix &&
            std::all_of(name.begin() + kScratchPrefix.size(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+                       [](char c) { return AsciiAlnum(c); });
 }
 
 // Removes the scratch folders in `base` that ended processes of this user left behind.

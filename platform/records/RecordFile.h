@@ -128,7 +128,13 @@ bool FileInTransaction();
 // into place, so that a crash leaves either the old or the new file. A scratch destination (name
 // ending in "~" or ".tmp") is not synced to disk. Copies to the same destination that a crashed
 // process left behind are removed first. 32 when the destination is open.
-int FileCopyNamed(std::string_view source, std::string_view destination);
+//
+// CopySource::AsStored reads a source that this process does not have open as its file holds it,
+// through a read-only connection that never writes to it: a log beside it ("-journal", "-wal") is
+// neither applied nor touched (a file of the user's that is not known to be ours and whole yet, and
+// a log that may belong to another file). Live applies a hot log, as opening the file would.
+enum class CopySource { Live, AsStored };
+int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how = CopySource::Live);
 // Disk syncs FileCopyNamed has asked for in this process (for tests and benchmarks).
 uint64_t FileCopySyncCount();
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Window.h"
+#include "platform/values/PlainText.h"
 
 #include "platform/ui/Runtime.h"
 #include "platform/ui/RuntimeInternal.h"
@@ -1722,7 +1723,7 @@ std::string PictureFormat(const PropValue& value, const std::string& picture)
         return FormatPicture(value.Str(), *pic);
     case Picture::Kind::Number:
         if (value.IsText())
-            return FormatPicture(std::strtod(value.Str().c_str(), nullptr), *pic);
+            return FormatPicture(PlainValue(value.Str()), *pic);
         return FormatPicture(static_cast<long long>(value.Int()), *pic);
     default:
         return FormatPicture(static_cast<long long>(value.Int()), *pic);
@@ -1744,9 +1745,7 @@ bool PictureParse(const std::string& text, const std::string& picture, PropValue
     if (pic->GetKind() == Picture::Kind::String) {
         value = in.text;
     } else if (in.number != static_cast<double>(in.Whole())) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.10g", in.number);
-        value = std::string(buf);
+        value = PlainNumber(in.number);
     } else {
         value = static_cast<long long>(in.Whole());
     }

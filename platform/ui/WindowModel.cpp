@@ -1,4 +1,5 @@
 #include "platform/ui/WindowModel.h"
+#include "platform/values/PlainText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +42,8 @@ UseVar::UseVar(std::string& v)
 }
 
 UseVar::UseVar(double& v)
-    : get_([&v] {
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "%.10g", v);
-          return PropValue(std::string(buf));
-      }),
-      set_([&v](const PropValue& x) { v = std::strtod(x.Str().c_str(), nullptr); }), numeric_(true)
+    : get_([&v] { return PropValue(PlainNumber(v)); }),
+      set_([&v](const PropValue& x) { v = PlainValue(x.Str()); }), numeric_(true)
 {
 }
 

@@ -128,8 +128,9 @@ std::optional<Digits> DigitsOf(double v)
     d.negative = std::signbit(v);
     if (v == 0)
         return d;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    // to_chars, not printf: the decimal mark of the process locale may be "," or several bytes.
+    char buf[40] = {};
+    std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
     std::string mant;
     mant += buf[0];
     const char* p = buf + 2;

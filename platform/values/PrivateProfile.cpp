@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -55,6 +58,12 @@ std::string Name(std::string_view s)
 bool SameName(std::string_view a, std::string_view b)
 {
     return LocaleEqualNoCase(a, b);
+}
+
+// A name as SameName compares it, for looking names up by hash.
+std::string Folded(std::string_view name)
+{
+    return LocaleLower(name);
 }
 
 bool UsableName(const std::string& name, std::string_view forbidden)
@@ -276,18 +285,94 @@ std::vector<std::string> ProfileGetKeys(std::string_view section, const std::str
     const auto range = p.Section(s);
     if (!range)
         return keys;
+    std::unordered_set<std::string> seen;
     for (std::size_t i = range->first; i < range->second; ++i) {
         const auto k = p.Key(i);
         if (!k || k->empty())
             continue;
-        const std::string name(FirstChars(*k, kProfileNameMax));
-        bool seen = false;
-        for (const auto& known : keys)
-            seen = seen || SameName(known, name);
-        if (!seen)
-            keys.push_back(name);
+        std::string name(FirstChars(*k, kProfileNameMax));
+        if (seen.insert(Folded(name)).second)
+            keys.push_back(std::move(name));
     }
     return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileGetSection(std::string_view section, const std::string& file)
+{
+    const std::string s = Name(section);
+    Profile p;
+    {
+        std::lock_guard lock(FileLock());
+        if (Load(file, p) != LoadResult::Ok)
+            return {};
+    }
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto range = p.Section(s);
+    if (!range)
+        return out;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = range->first; i < range->second; ++i) {
+        const auto k = p.Key(i);
+        if (!k || k->empty())
+            continue;
+        std::string name(FirstChars(*k, kProfileNameMax));
+        if (!seen.insert(Folded(name)).second)
+            continue;
+        const std::string& line = p.lines[i];
+        out.emplace_back(std::move(name), Decode(std::string_view(line).substr(line.find('=') + 1)));
+    }
+    return out;
+}
+
+bool ProfileWriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+                         const std::string& file)
+{
+    const std::string s = Name(section);
+    if (!UsableName(s, "]"))
+        return false;
+    for (const auto& [key, value] : values) {
+        const std::string k = Name(key);
+        if (!UsableName(k, "=") || k.front() == '[')
+            return false;
+    }
+    std::lock_guard lock(FileLock());
+    Profile p;
+    if (Load(file, p) == LoadResult::Failed)
+        return false;
+    auto range = p.Section(s);
+    if (!range) {
+        if (!p.lines.empty() && !Trim(p.lines.back()).empty())
+            p.lines.emplace_back();
+        p.lines.push_back("[" + s + "]");
+        range = std::make_pair(p.lines.size(), p.lines.size());
+    }
+    // The section's keys by name (the first line of a name), then each value in its place or
+    // after the section's last entry, before the blank lines that part it from the next.
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = range->first; i < range->second; ++i)
+        if (const auto k = p.Key(i))
+            at.emplace(Folded(FirstChars(*k, kProfileNameMax)), i);
+    std::size_t end = range->second;
+    while (end > range->first && Trim(p.lines[end - 1]).empty())
+        --end;
+    std::vector<std::string> added;
+    std::unordered_map<std::string, std::size_t> addedAt;
+    for (const auto& [key, value] : values) {
+        const std::string k = Name(key);
+        std::string line = k + "=" + Encode(value);
+        const std::string folded = Folded(k);
+        if (const auto it = at.find(folded); it != at.end())
+            p.lines[it->second] = std::move(line);
+        else if (const auto a = addedAt.find(folded); a != addedAt.end())
+            added[a->second] = std::move(line);
+        else {
+            addedAt.emplace(folded, added.size());
+            added.push_back(std::move(line));
+        }
+    }
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(end), std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
+    return Save(file, p);
 }
 
 bool ProfileWriteString(std::string_view section, std::string_view key, std::string_view value,

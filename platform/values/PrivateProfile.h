@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr std::size_t kProfileNameMax = 63;     // characters of a section or key name; more are cut off
@@ -34,6 +35,13 @@ std::vector<std::string> ProfileGetKeys(std::string_view section, const std::str
 // as it was.
 bool ProfileWriteString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& file);
+// Every key of a section with its value, in file order (each name once, the first line of a name
+// counts), in one reading of the file: linear in its size however many keys a section holds.
+std::vector<std::pair<std::string, std::string>> ProfileGetSection(std::string_view section, const std::string& file);
+// Sets several keys of one section in one writing of the file (as ProfileWriteString each, in
+// order). False, with the file as it was, when it could not be written or a name is unusable.
+bool ProfileWriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+                         const std::string& file);
 // Removes the key, or the section with all its keys; true also when there was nothing to remove.
 bool ProfileDeleteKey(std::string_view section, std::string_view key, const std::string& file);
 bool ProfileDeleteSection(std::string_view section, const std::string& file);

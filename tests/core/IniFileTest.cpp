@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "platform/ui/MessageShow.h"
 #include "platform/values/Locale.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -293,6 +295,60 @@ TEST_F(IniFileTest, GlobalObjectWorksLikeAnyOther)
     EXPECT_EQ(GlobalIni.ReadOrEmpty("KRITERIENGEWICHTUNG", "kriterium 3"), "2");
     GlobalIni.Teardown();
     EXPECT_NE(Text().find("[__Dont_Touch_Me__]\nSectors=0\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A bookkeeping list of many rows (half a megabyte) is read whole at start-up and written whole at
+// shut-down, each in one pass over the file; a settings file of 40 MB (a million remembered rows)
+// is set aside with a message, and the program goes on with its defaults in a fresh file. A start
+// that would read the file once per row runs into the alarm instead of hanging the test run.
+TEST_F(IniFileTest, AHugeSettingsFileIsSetAsideAndABigOneIsReadInOnePass)
+{
+    std::vector<MessageRequest> messages;
+    SetMessageHook([&](const MessageRequest& r) {
+        messages.push_back(r);
+        return MessageDefaultAnswer(r);
+    });
+    const auto rows = [](long n) {
+        std::string text = "[__Dont_Touch_Me__]\nSectors=" + std::to_string(n) + "\n";
+        for (long i = 1; i <= n; ++i)
+            text += "Sectors_" + std::to_string(i) + "=Fenster" + std::to_string(i) + ",Eintrag,Typ\n";
+        return text;
+    };
+    ::alarm(300);
+    SetText(rows(20000));
+    {
+        CIniFile ini;
+        ini.Setup(file_);
+        ASSERT_EQ(QueueRecords(*ini.SECTORS), 20000u);
+        EXPECT_EQ(QueueGet(*ini.SECTORS, 20000)->FAMILY, "Fenster20000");
+        ini.Teardown();
+    }
+    EXPECT_EQ(Text(), rows(20000));
+    EXPECT_TRUE(messages.empty());
+
+    std::string huge = rows(1000000);
+    while (huge.size() < 40u << 20)
+        huge += "; Kommentar, der die Datei auf 40 MB bringt\n";
+    SetText(huge);
+    {
+        CIniFile ini;
+        ini.Setup(file_);
+        EXPECT_EQ(QueueRecords(*ini.SECTORS), 0u);
+        EXPECT_EQ(ini.ReadValue("Main", "Maximize", "No"), "No");
+        ini.WriteValue("Main", "Maximize", "Yes");
+        ini.Teardown();
+    }
+    ::alarm(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Einstellungsdatei zu groß");
+    EXPECT_NE(messages[0].text.find("varn4.ini.zu-gross"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(fs::file_size(file_ + ".zu-gross"), huge.size());
+    EXPECT_EQ(Text(), "[Main]\nMaximize=Yes\n\n[__Dont_Touch_Me__]\nSectors=0\n");
+    SetMessageHook({});
 }
 
 } // namespace

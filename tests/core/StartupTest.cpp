@@ -430,7 +430,9 @@ TEST(FreshProgram, WithoutAPrivateTemporaryFolder)
     HeadlessDriver driver;
     driver.Start(ProgramMain);
     ASSERT_TRUE(driver.HasMessage());
-    EXPECT_EQ(driver.Message().text, ScratchFolderMessage(closed, ErrorTextFor(ERR_ACCESS_DENIED)));
+    // Root's read-only folder is a read-only file system, told as such.
+    EXPECT_EQ(driver.Message().text,
+              ScratchFolderMessage(closed, ErrorTextFor(::geteuid() == 0 ? ERR_WRITE_PROTECTED : ERR_ACCESS_DENIED)));
     driver.AnswerMessage(BUTTON_OK);
     EXPECT_FALSE(driver.HasMessage());
     {

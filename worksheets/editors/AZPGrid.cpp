@@ -1,4 +1,5 @@
 #include "worksheets/editors/AZPGrid.h"
+#include "platform/values/PlainText.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/criteria/KriterienArbeitszeit.h"
@@ -287,7 +288,7 @@ std::string CAZPGrid::WeekFigure(int32_t row, int week, int what)
                     return Hours(double(kr8->InfoText(*r)));
             // The week's deviation from the weekly target in minutes, possibly with a fraction.
             if (m == 8 && dynamic_cast<CKriteriumWAZGrenzen*>(r->KRITERIUM) && !(*r->TEXT).empty())
-                return Hours(std::strtod(std::string(*r->TEXT).c_str(), nullptr));
+                return Hours(PlainValue(std::string(*r->TEXT)));
         }
         return {};
     }

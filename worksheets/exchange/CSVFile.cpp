@@ -1,4 +1,6 @@
 #include "worksheets/exchange/CSVFile.h"
+#include "platform/values/ReplacingFile.h"
+#include "platform/values/PlainText.h"
 
 #include "core/Utilities.h"
 #include "platform/records/FileError.h"
@@ -166,8 +168,9 @@ int CodeOfErrno(int e)
     case ENOTDIR: return ERR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR: return ERR_ACCESS_DENIED;
+    case EROFS: return ERR_WRITE_PROTECTED;
+    case ENAMETOOLONG: return ERR_NAME_TOO_LONG;
     default: return ERR_FILE_SYSTEM;
     }
 }
@@ -206,6 +209,13 @@ bool ReadPausen(const Fields& f, size_t first, CSchicht& s, long line, std::opti
 std::string WrittenName(const std::string& name, size_t length)
 {
     return Clip(Utf8Prefix(name, length));
+}
+
+// A shift type's names in its own line as they are: a blank at the end ("Früh ") is part of the
+// name, and the import takes the field as it stands.
+std::string KeptName(const std::string& name, size_t length)
+{
+    return std::string(Utf8Prefix(name, length));
 }
 
 // The format has no quoting: "," and ";" in a name split it when it is read back, and a control
@@ -314,8 +324,8 @@ std::string CCSVFile::SchichtLine(const CSchicht& s)
 {
     const uint8_t art = s.ART >= 1 && s.ART <= 4 ? s.ART : ART_NORMAL;
     // The names as far as reading keeps them (30 and 5 characters, as the record stores them).
-    std::string line = std::string(kArten[art - 1]) + "," + WrittenName(s.BEZEICHNUNG, kNameLength) + "," +
-                       WrittenName(s.KURZBEZEICHNUNG, kShortNameLength) + ",";
+    std::string line = std::string(kArten[art - 1]) + "," + KeptName(s.BEZEICHNUNG, kNameLength) + "," +
+                       KeptName(s.KURZBEZEICHNUNG, kShortNameLength) + ",";
     line += FormatPicture(static_cast<long long>(s.StartTime()), TimePicture()) + ",";
     line += EndText(s.TERMIN.ENDE, s.TERMIN.BEGINN) + ",";
     WritePausen(s, line);
@@ -498,7 +508,7 @@ std::optional<std::string> CCSVFile::CheckSchichttypen(const CSchichttypen& type
         for (const auto& [name, length, which] :
              {std::tuple{&s.BEZEICHNUNG, kNameLength, "Bezeichnung"},
               std::tuple{&s.KURZBEZEICHNUNG, kShortNameLength, "Kurzbezeichnung"}})
-            if (std::string fault = NameFault(s, WrittenName(*name, length), which); !fault.empty())
+            if (std::string fault = NameFault(s, KeptName(*name, length), which); !fault.empty())
                 return fault;
         // The line read back must give the same times.
         std::vector<CSchicht> back;
@@ -664,17 +674,6 @@ std::optional<CSVFehler> CCSVFile::DecodeLines(const std::string& raw, std::vect
 
 namespace {
 
-// An export is written to "." + the target's name + "." + mkstemp's six characters beside the
-// target, and holds a flock on that file from making it until it is renamed into place or removed.
-bool IsTempOf(std::string_view entry, std::string_view target)
-{
-    if (entry.size() != target.size() + 8 || entry.front() != '.' || entry.substr(1, target.size()) != target ||
-        entry[target.size() + 1] != '.')
-        return false;
-    const std::string_view tail = entry.substr(target.size() + 2);
-    return std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
-
 // Whether the first bytes of a file are those of an export: lines of text, each ended by ",\r\n"
 // (the last one may be cut short where the writer stopped).
 bool LooksLikeExport(std::string_view head)
@@ -696,37 +695,6 @@ bool LooksLikeExport(std::string_view head)
     if (rest.ends_with('\r'))
         rest.remove_suffix(1);
     return line && text(rest);
-}
-
-// Temporary files that exports to `target` left when they were killed. A live export holds its
-// lock, so only a file that can be locked is stale; only a regular file of this user that is
-// empty or reads like an export is taken for one, and an empty one only a minute after it was
-// made (a writer may be between making it and locking it).
-void RemoveStaleTemps(const std::filesystem::path& target)
-{
-    const std::string name = target.filename().string();
-    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsTempOf(it->path().filename().string(), name))
-            continue;
-        const std::string temp = it->path().string();
-        const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {}, now {};
-        char head[16384];
-        const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                                ? ::pread(fd, head, sizeof head, 0)
-                                : -1;
-        const bool ours = got > 0 ? LooksLikeExport(std::string_view(head, size_t(got)))
-                                  : got == 0 && st.st_mtime + 60 < ::time(nullptr);
-        // Locked, and still the file that was looked at, it goes.
-        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(temp.c_str(), &now) == 0 &&
-            now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-            ::unlink(temp.c_str());
-        ::close(fd);
-    }
 }
 
 // The lines as a file: Windows-1252, unless that would not read back as the lines (a character
@@ -765,63 +733,24 @@ bool FileBytes(const std::vector<std::string>& lines, std::string& bytes, std::s
 
 bool CCSVFile::WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& error)
 {
-    namespace fs = std::filesystem;
     std::string bytes, reason;
     if (!FileBytes(lines, bytes, reason)) {
         error = reason + "|Die Exportdatei wurde nicht erstellt.";
         return false;
     }
-    const fs::path target(path);
-    RemoveStaleTemps(target);
-    std::string temp = (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() + "/." +
-                       target.filename().string() + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what, int code) {
+        errno = code;
         error = std::string(what) + "|" + ErrnoText(path) + "|Die Exportdatei wurde nicht erstellt.";
         return false;
     };
-    if (fd < 0)
-        return fail("Fehler beim Erstellen der Exportdatei.");
-    // Held until the file is in place or gone: no other export takes it for a leftover.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, 65536));
-        if (put > 0)
-            done += size_t(put);
-        else if (put == 0)
-            errno = ENOSPC, ok = false;
-        else if (errno != EINTR)
-            ok = false;
-    }
-    int saved = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    // A replaced file keeps its permissions; a new one gets those of any file the user creates.
-    if (ok) {
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0) {
-            ::fchmod(fd, old.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-        }
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    // Closed only now, after the data is on the disk and in place: the lock goes with it.
-    ::close(fd);
-    if (!ok) {
-        errno = saved;
-        return fail("Fehler beim Schreiben der Exportdatei.");
-    }
+    ReplacingFile file(path, [](std::string_view head) { return LooksLikeExport(head); });
+    if (const int e = file.Open(); e != 0)
+        return fail("Fehler beim Erstellen der Exportdatei.", e);
+    int e = file.Write(bytes);
+    if (e == 0)
+        e = file.Commit();
+    if (e != 0)
+        return fail("Fehler beim Schreiben der Exportdatei.", e);
     SetError(ERR_NONE);
     return true;
 }

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -327,6 +330,95 @@ TEST(ReportTest, APdfThatMayNotBeWrittenIsRefusedWithItsCauseInGerman)
         ::chmod(dir.c_str(), 0755);
     }
     QDir(QString::fromStdString(root)).removeRecursively();
+}
+
+// Another program printing the plan (this test program, started by the test below with the
+// target in its environment). Its files may not grow beyond 4 KB: the write of the PDF stops it
+// there (as if it were stopped at that moment), to be killed or let go by the test.
+TEST(PrintingProgram, StopsWhileWriting)
+{
+    const char* target = std::getenv("VARN_PRINT_TARGET");
+    if (!target)
+        GTEST_SKIP() << "only as a printing program of a test";
+    App();
+    ::alarm(120);   // a program that cannot go on ends by itself
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { ::kill(::getpid(), SIGSTOP); };
+    ::sigaction(SIGXFSZ, &stop, nullptr);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    PrintReportWithQt(Plan(12, 60), target, "");
+}
+
+// Prints killed while they write leave their temporary files; the next print, from any program,
+// removes them (and those of the names earlier versions used, whose program is gone), and only the
+// plan is left. The temporary file of a print that still runs stays.
+TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
+{
+    App();
+    const std::string dir = QDir(QStringLiteral("screens")).absoluteFilePath(QStringLiteral("abgebrochen")).toStdString();
+    QDir(QString::fromStdString(dir)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(dir));
+    const std::string target = dir + "/plan.pdf";
+    WriteFile(target, "%PDF-1.4\n% alte Fassung");
+    const auto temps = [&] {
+        QStringList t = FilesIn(dir);
+        t.removeAll(QStringLiteral("plan.pdf"));
+        return t;
+    };
+    // A printer stopped in the middle of writing its file; 0 when it did not get there.
+    const auto stoppedPrinter = [&]() -> pid_t {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("VARN_PRINT_TARGET", target.c_str(), 1);
+            ::execl("/proc/self/exe", "druckt", "--gtest_filter=PrintingProgram.*", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+            if (pid > 0 && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            return 0;
+        }
+        return pid;
+    };
+    // Each print killed leaves its file; the next print, killed too, removed the one before.
+    QStringList left;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t printer = stoppedPrinter();
+        ASSERT_GT(printer, 0) << "the printer did not stop while writing";
+        ::kill(printer, SIGKILL);
+        ::waitpid(printer, nullptr, 0);
+        const QStringList now = temps();
+        ASSERT_EQ(now.size(), 1);
+        EXPECT_FALSE(left.contains(now.front()));
+        left = now;
+    }
+    // As an earlier version named its temporary file, of a process that is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    WriteFile(target + ".~" + std::to_string(gone) + "-7", "%PDF-1.4\n% abgebrochen");
+    ASSERT_EQ(temps().size(), 2);
+
+    EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
+    EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("plan.pdf")});
+    EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+
+    // A print that runs holds its file: it stays.
+    const pid_t printer = stoppedPrinter();
+    ASSERT_GT(printer, 0);
+    const QStringList running = temps();
+    EXPECT_EQ(running.size(), 1);
+    EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
+    EXPECT_EQ(temps(), running);
+    ::kill(printer, SIGKILL);
+    ::waitpid(printer, nullptr, 0);
+    QDir(QString::fromStdString(dir)).removeRecursively();
 }
 
 // A PDF written through a link replaces the file the link points to; the link stays.

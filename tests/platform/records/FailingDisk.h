@@ -3,12 +3,23 @@
 // does (files still open): every connection opened while a FailingDisk lives goes through it.
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace failing_disk {
 
 inline long operations = 0;
 inline long failFrom = 0;   // 0: never
+// Opens, writes, truncates and syncs counted apart, for a step run at the n-th of them.
+inline long steps = 0;
+inline long stepAt = 0;     // 0: never
+inline std::function<void()> step;
+
+inline void Step() {
+    if (++steps == stepAt && step) step();
+}
 
 inline bool Failing() {
+    Step();
     ++operations;
     return failFrom > 0 && operations >= failFrom;
 }
@@ -51,6 +62,7 @@ inline const sqlite3_io_methods failMethods = {
 };
 
 inline int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    Step();
     auto* s = reinterpret_cast<FailFile*>(f);
     s->real = reinterpret_cast<sqlite3_file*>(s + 1);
     const int rc = realVfs->xOpen(realVfs, name, s->real, flags, outFlags);
@@ -74,6 +86,8 @@ public:
     ~FailingDisk() {
         using namespace failing_disk;
         failFrom = 0;
+        stepAt = 0;
+        step = nullptr;
         sqlite3_vfs_register(realVfs, 1);
         sqlite3_vfs_unregister(&failVfs);
     }
@@ -85,4 +99,12 @@ public:
         failing_disk::failFrom = n;
     }
     long Count() const { return failing_disk::operations; }
+    // Counting opens, writes, truncates and syncs starts again; `what` runs at the n-th of them
+    // (0: never), nothing fails for it.
+    void AtStep(long n, std::function<void()> what) {
+        failing_disk::steps = 0;
+        failing_disk::stepAt = n;
+        failing_disk::step = std::move(what);
+    }
+    long Steps() const { return failing_disk::steps; }
 };

@@ -258,7 +258,9 @@ TEST_F(FileSafety, NoScratchNameOutsideAFolderOfItsOwn) {
         ::alarm(30);
         ::setenv("TMPDIR", closed.Path().c_str(), 1);
         const std::string name = FileScratchName("unbenannt.prj");
-        ::_exit(name.empty() && ErrorCode() == ERR_ACCESS_DENIED && ErrorFile() == closed.Path() ? 0 : 1);
+        // Root's read-only folder is a read-only file system, told as such.
+        const int expected = ::geteuid() == 0 ? ERR_WRITE_PROTECTED : ERR_ACCESS_DENIED;
+        ::_exit(name.empty() && ErrorCode() == expected && ErrorFile() == closed.Path() ? 0 : 1);
     }
     ASSERT_GT(pid, 0);
     int status = 0;

@@ -597,6 +597,7 @@ TEST_F(CSVFileTest, NamesComeBackFromTheirFilesOrTheExportIsRefused)
         {"Umlaute", "Frühdienst Süd", "Ä", nullptr, nullptr, false},
         {"Eurozeichen", "Zulage 5 €", "€", nullptr, nullptr, false},
         {"Leerzeichen vorn", " Früh", " f", nullptr, nullptr, false},
+        {"Leerzeichen hinten", "Früh ", "Fr ", nullptr, nullptr, false},
         // Their Windows-1252 bytes would read as UTF-8: "Ã¼" as "ü", a leading "ï»¿" as the mark.
         {"Windows-1252, das als UTF-8 gelesen würde", "Ã¼berstunden", "Ã¼", nullptr, nullptr, true},
         {"Bytefolgenmarke als Kurzbezeichnung", "Marke", "ï»¿", nullptr, nullptr, true},
