@@ -261,8 +261,7 @@ public:
         if (changed && !AcceptAllRunning()) {
             ControlUpdate(focus);
             if (ScreenChanged(focus)) {
-                // Text the field's picture cannot read: the stored value is shown again.
-                ControlDisplay(focus);
+                // Text the field's picture cannot read stays for correcting; the field says why.
                 return FwWindow::OnAlertKey();
             }
             Check(focus, fields_.at(focus), false);
