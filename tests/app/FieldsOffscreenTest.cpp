@@ -36,7 +36,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -310,22 +312,40 @@ protected:
         ASSERT_NE(b, nullptr) << text;
         ClickAt(b, b->rect().center());
     }
-    // The message shown now (the program's or a refused field's), nullptr when none.
-    static QMessageBox* Message()
+    // The message shown now over the dialog (the program's message window, or a refused field's
+    // message box), nullptr when none.
+    QWidget* Message()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
                 return box;
+        Runtime::HostBaton b;
+        for (int id : WindowList())
+            if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != win_ &&
+                                                       PropertyGet(id, 0, Prop::Text, 0).Str() != title_)
+                if (QWidget* w = renderer->WindowWidget(id); w && w->window()->isVisible())
+                    return w->window();
         return nullptr;
+    }
+    static std::string MessageText(QWidget* box)
+    {
+        if (auto* m = qobject_cast<QMessageBox*>(box))
+            return m->text().toStdString();
+        std::string text = box->windowTitle().toStdString();
+        for (QLabel* l : box->findChildren<QLabel*>())
+            text += " " + l->text().toStdString();
+        return text;
     }
     // Waits for a message and closes it with its first button; its text.
     std::string AnswerMessage()
     {
-        QMessageBox* box = nullptr;
+        QWidget* box = nullptr;
         if (!ProcessUntil([&] { renderer->Settle(100); return (box = Message()) != nullptr; }))
             return {};
-        const std::string text = box->text().toStdString();
-        box->buttons().front()->click();
+        const std::string text = MessageText(box);
+        QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        if (!buttons.isEmpty())
+            ClickAt(buttons.front(), buttons.front()->rect().center());
         renderer->Settle();
         return text;
     }
@@ -340,7 +360,7 @@ protected:
         case Leave::Tab:
             Key(Qt::Key_Tab);
             ASSERT_TRUE(renderer->Settle());
-            ASSERT_EQ(Message(), nullptr) << Message()->text().toStdString();
+            ASSERT_EQ(Message(), nullptr) << MessageText(Message());
             Press("OK");
             break;
         case Leave::Return:
@@ -351,13 +371,13 @@ protected:
             if (QWidget* other = Elsewhere(field)) {
                 ClickAt(other, QPoint(4, other->height() / 2));
                 ASSERT_TRUE(renderer->Settle());
-                ASSERT_EQ(Message(), nullptr) << Message()->text().toStdString();
+                ASSERT_EQ(Message(), nullptr) << MessageText(Message());
             }
             Press("OK");
             break;
         }
         ASSERT_TRUE(renderer->Settle());
-        ASSERT_EQ(Message(), nullptr) << Message()->text().toStdString();
+        ASSERT_EQ(Message(), nullptr) << MessageText(Message());
         ASSERT_TRUE(WaitClosed()) << "the dialog stayed open";
     }
     void Reopen()
@@ -425,5 +445,92 @@ TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, EveryDialog, ::testing::ValuesIn(kDialogs),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Beside the table: what each kind of field did wrong once.
+class FieldFaults : public Fields {
+protected:
+    static void DefinitionsOfANewWorksheet()
+    {
+        CArbeitsblatt& sheet = NewWorksheet();
+        for (;;)
+            sheet.GetDefinitionspool().EditFromWorksheet();
+    }
+};
+
+TEST_F(FieldFaults, AProfileTimeBelowItsLimitLeftWithTabIsRefusedAndPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(DefinitionsOfANewWorksheet, "Definitionspool"));
+    ASSERT_NO_FATAL_FAILURE(ChooseTab("Nachtschlaf"));
+    QWidget* duration = Widget("?NS_DAUER_MIN_P1");
+    const std::string limit = "06:00";   // less is no night's sleep
+    ASSERT_NO_FATAL_FAILURE(TypeInto(duration, "01:00"));
+    Key(Qt::Key_Tab);
+    EXPECT_NE(AnswerMessage(), "") << "no message";
+    ASSERT_TRUE(renderer->Settle());
+    EXPECT_EQ(Text(duration), limit);
+    // A time within the limits typed the same way comes back as typed, not moved by an hour.
+    ASSERT_NO_FATAL_FAILURE(TypeAndConfirm({"Nachtschlaf", "?NS_ANFANGSZEIT_MAX_P1", "02:00", nullptr, nullptr},
+                                           "02:00", Leave::Tab));
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(Shown({"Nachtschlaf", "?NS_ANFANGSZEIT_MAX_P1", nullptr, nullptr, nullptr}), "02:00");
+    EXPECT_EQ(Shown({"Nachtschlaf", "?NS_DAUER_MIN_P1", nullptr, nullptr, nullptr}), limit);
+}
+
+TEST_F(FieldFaults, EmptyBreakStepsStayEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(DefinitionsOfANewWorksheet, "Definitionspool"));
+    const Field step3{"Ruhezeit", "?AZ_AB_3", nullptr, nullptr, nullptr};
+    const Field step4{"Ruhezeit", "?AZ_AB_4", nullptr, nullptr, nullptr};
+    auto lengthEnabled = [&](const char* name) { return Widget(name)->isEnabled(); };
+    ASSERT_EQ(Shown(step3), "");
+    ASSERT_FALSE(lengthEnabled("?PAUSENLAENGE_3"));
+    // OK without touching anything.
+    Press("OK");
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(Shown(step3), "");
+    EXPECT_EQ(Shown(step4), "");
+    EXPECT_FALSE(lengthEnabled("?PAUSENLAENGE_3"));
+    EXPECT_FALSE(lengthEnabled("?PAUSENLAENGE_4"));
+    // A step given and then emptied by the planner is empty again.
+    ASSERT_NO_FATAL_FAILURE(TypeAndConfirm({"Ruhezeit", "?AZ_AB_3", nullptr, nullptr, nullptr}, "10:00", Leave::Tab));
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_EQ(Shown(step3), "10:00");
+    EXPECT_TRUE(lengthEnabled("?PAUSENLAENGE_3"));
+    ASSERT_NO_FATAL_FAILURE(ChooseTab("Ruhezeit"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Widget("?AZ_AB_3"), ""));
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(renderer->Settle());
+    Press("OK");
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(Shown(step3), "");
+    EXPECT_FALSE(lengthEnabled("?PAUSENLAENGE_3"));
+}
+
+TEST_F(FieldFaults, ATextFieldTakesNoMoreThanItHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start([] {
+        UseScratchProgramFiles();
+        GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
+        for (;;)
+            GlobalProjektmanager.Projekt().GetProjektInfo().Edit();
+    }, "Projektinformationen - allgemein"));
+    std::string typed;
+    for (int i = 0; i < 12; ++i)
+        typed += "Abteilung" + std::to_string(i);    // 120 characters
+    const Field name{nullptr, "?BEZEICHNUNG", nullptr, nullptr, nullptr};
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Widget(name.name), typed));
+    EXPECT_EQ(Text(Widget(name.name)), typed.substr(0, 100));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(Shown(name), typed.substr(0, 100));
+}
 
 } // namespace
