@@ -183,7 +183,7 @@ public:
 private:
     ControlDesc Entry(int id, const std::string& picture, size_t field)
     {
-        return Ctl::Entry(picture).Id(id).Use(UseVar(fields_[field]));
+        return Ctl::Entry(picture).Id(id).Name(std::string("?") + kInfoFields[field]).Use(UseVar(fields_[field]));
     }
     static void SetEnabled(int control, bool on)
     {
@@ -253,12 +253,12 @@ public:
         }
         y += 2;
         line(general, "&Abteilung:", Ctl::Entry("@s40").Tip("Name der Abteilung").Use(UseVar(copy_.ABTEILUNG)));
-        line(general, "Anzahl Arbeits&plätze:", Ctl::Entry("@n4B")
+        line(general, "Anzahl Arbeits&plätze:", Ctl::Entry("@n4B").Name("?Arbeitsplaetze")
              .Tip("Anzahl der Arbeitsplätze, auf die sich dieses Arbeitszeitblatt bezieht")
              .Use(UseVar(copy_.ANZAHLARBEITSPLAETZE)));
         line(general, "bisherige &Schichtzeit:", Ctl::Entry("@T7B").Id(NOTE_SCHICHTZEIT).Name("?Schichtzeit")
              .Tip("längste Schichtzeit bisher").Use(UseVar(copy_.BISHERIGESCHICHTZEIT)));
-        line(general, "letzte &Änderung:", Ctl::Entry("@D17B").Id(NOTE_SCHICHTZEIT + 1)
+        line(general, "letzte &Änderung:", Ctl::Entry("@D17B").Id(NOTE_SCHICHTZEIT + 1).Name("?Aenderung")
              .Tip("Datum der letzten Änderung").Use(UseVar(copy_.LETZTEAENDERUNG)));
         line(general, "bearbeitet &von:", Ctl::Entry("@s40")
              .Tip("Name des Arbeitszeitplaners, der dieses Arbeitszeitblatt bearbeitet").Use(UseVar(copy_.BEARBEITER)));

@@ -262,8 +262,7 @@ public:
         if (changed && !AcceptAllRunning()) {
             ControlUpdate(focus);
             if (ScreenChanged(focus)) {
-                // Text the field's picture cannot read: the stored value is shown again.
-                ControlDisplay(focus);
+                // Text the field's picture cannot read stays for correcting; the field says why.
                 return FwWindow::OnAlertKey();
             }
             Check(focus, fields_.at(focus), false);
@@ -486,7 +485,9 @@ private:
         for (int i = 1; i <= 4; ++i) {
             const int y = 130 + 14 * i;
             pausen.Add(Prompt("ab Arbeitszeit:", kPromptX, y, 62));
-            pausen.Add(FieldEntry("AZ_AB", i, Kind::Time, kTime, 80, y));
+            // A threshold of 0 is no step: it shows empty, and an emptied one is 0 again (shown
+            // as 00:00 it would be read back as that time, a step of its own).
+            pausen.Add(FieldEntry("AZ_AB", i, Kind::Time, "@T7B", 80, y));
             pauseAb_[static_cast<size_t>(i - 1)] = controlOf_["AZ_AB#" + std::to_string(i)];
             pausen.Add(Prompt("Pausen:", 124, y, 34));
             pausen.Add(FieldEntry("PAUSENLAENGE", i, Kind::Whole, "@n6~ min~B", 160, y, 44));

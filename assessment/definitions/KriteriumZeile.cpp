@@ -44,7 +44,8 @@ void CKriteriumZeile::Init(int g, int n, uint8_t mode, RecordBuffer& record)
                            [r, n](const PropValue& v) { r->SetString("BEZEICHNUNG", v.Str(), n); }, false);
         // Inside the row's group, so that it is shown, hidden and disabled with its row.
         const int entry = ControlCreate(
-            Ctl::Entry("@S80").At(checkX + 12, checkY, typX - 8 - (checkX + 12), checkH).Use(bezeichnung), 0, g);
+            Ctl::Entry("@S80").Name("?KR" + std::to_string(n) + "_BEZEICHNUNG")
+                .At(checkX + 12, checkY, typX - 8 - (checkX + 12), checkH).Use(bezeichnung), 0, g);
         PropertySet(CHECKFEQ, Prop::Text, std::string());
         ControlUnhide(entry);
     }

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStyle>
 #include <QPlainTextEdit>
@@ -38,8 +39,9 @@
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,6 +116,18 @@ bool IsValueKind(ControlKind k)
     default:
         return false;
     }
+}
+
+// The characters a text picture ("@s40") holds; 0 for any other picture.
+int TextPictureSize(const std::string& picture)
+{
+    size_t i = !picture.empty() && picture[0] == '@' ? 1 : 0;
+    if (i >= picture.size() || (picture[i] != 's' && picture[i] != 'S'))
+        return 0;
+    int n = 0;
+    for (++i; i < picture.size() && picture[i] >= '0' && picture[i] <= '9'; ++i)
+        n = n * 10 + (picture[i] - '0');
+    return n;
 }
 
 // Whether every character of a typed text has a place in the stored (Windows-1252) text.
@@ -666,6 +680,18 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(parentWidget);
         t->setTabChangesFocus(true);
+        // What goes beyond what the text can hold is not typed (nor pasted).
+        QObject::connect(t, &QPlainTextEdit::textChanged, this, [this, t, id] {
+            auto it = ctls_.find(id);
+            const int most = it == ctls_.end() ? 0 : it->second.maxLength;
+            const int over = most > 0 ? static_cast<int>(t->document()->characterCount()) - 1 - most : 0;
+            if (over <= 0)
+                return;
+            QTextCursor cursor = t->textCursor();
+            for (int i = 0; i < over && cursor.position() > 0; ++i)
+                cursor.deletePreviousChar();
+            t->setTextCursor(cursor);
+        });
         w = t;
         break;
     }
@@ -1249,7 +1275,12 @@ void WindowView::FillDropList(ControlModel& c, Ctl& v, QComboBox* box)
 
 void WindowView::Sync(WindowModel& m)
 {
-    bool changed = m.changes != changes_;
+    // Keys handed to the program with a field's text: the field shows what the planner typed
+    // until the program has answered them; then everything shows the program's answer.
+    bool answeredNow = false;
+    if (!alertedKeys_.empty() && !alertsAnswered_ && KeysAnswered())
+        alertsAnswered_ = answeredNow = true;
+    bool changed = m.changes != changes_ || answeredNow;
     bool first = changes_ == ~0ull;
     changes_ = m.changes;
     if (changed) {
@@ -1490,10 +1521,12 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
     if (w->isEnabled() == disabled)
         w->setEnabled(!disabled);
 
+    const bool awaited = Awaited(v.id);
     auto setScreen = [&](auto apply) {
         std::string screen = c.Get(Prop::ScreenText).Str();
-        if (screen != v.screenText) {
+        if (screen != v.screenText && !awaited) {
             v.screenText = screen;
+            v.takenText = screen;
             apply(Q(screen));
         }
     };
@@ -1538,6 +1571,10 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
             std::string pic = c.Has(Prop::Picture) ? c.Get(Prop::Picture).Str() : std::string();
             auto compiled = Picture::Compile(pic);
             v.picture = compiled && compiled->GetKind() != Picture::Kind::String ? pic : std::string();
+            // A field takes no more than its text picture can hold.
+            const int most = compiled && compiled->GetKind() == Picture::Kind::String ? TextPictureSize(pic) : 0;
+            if (e->maxLength() != (most > 0 ? most : 32767))
+                e->setMaxLength(most > 0 ? most : 32767);
         }
         setScreen([&](const QString& s) {
             if (e->text() != s)
@@ -1556,6 +1593,7 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
     case ControlKind::Text: {
         auto* t = static_cast<QPlainTextEdit*>(w);
         t->setReadOnly(c.Get(Prop::ReadOnly).Bool());
+        v.maxLength = c.Has(Prop::Picture) ? TextPictureSize(c.Get(Prop::Picture).Str()) : 0;
         setScreen([&](const QString& s) {
             if (t->toPlainText() != s)
                 t->setPlainText(s);
@@ -1577,6 +1615,7 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
             int value = screen.trimmed().toInt(&ok);
             if (!ok)
                 value = static_cast<int>(c.Get(Prop::Value).Int());
+            v.spinValue = value;
             if (s->value() != value)
                 s->setValue(value);
         });
@@ -1919,43 +1958,83 @@ bool WindowView::CommitEdit(int control)
     if (it == ctls_.end() || !it->second.widget)
         return true;
     Ctl& v = it->second;
-    QString text;
-    if (auto* e = qobject_cast<QLineEdit*>(v.widget.data()))
-        text = e->text();
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(v.widget.data()))
-        text = t->toPlainText();
-    else if (auto* s = qobject_cast<QSpinBox*>(v.widget.data()))
-        text = s->cleanText();
-    else if (auto* b = qobject_cast<QComboBox*>(v.widget.data()); b && b->isEditable())
-        text = b->currentText();
-    else
+    std::string s;
+    if (!ScreenOf(v, s))
         return true;
-    std::string s = S(text);
+    // Handed to the program with a key it has not answered yet: the program has the text already.
+    if (Awaited(v.id))
+        return true;
     if (s == v.screenText) {
         v.refused.clear();
         return true;
     }
-    if (v.kind == ControlKind::Text && QString(text) == Q(v.screenText).replace(QLatin1String("\r\n"), QLatin1String("\n")))
+    if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()); spin && spin->value() == v.spinValue)
+        return true;                        // the value shown, without the picture's text around it
+    if (v.kind == ControlKind::Text && Q(s) == Q(v.screenText).replace(QLatin1String("\r\n"), QLatin1String("\n")))
         return true;                        // the same text with the editor's line breaks
     // A field with a picture takes only what its picture reads; the text stays for correcting.
-    if (v.kind == ControlKind::Entry && !v.picture.empty()) {
-        PropValue value;
-        if (!PictureParse(s, v.picture, value)) {
-            PictureInput in = ParsePicture(s, v.picture);
-            v.refused = in.message.empty() ? std::string("Diese Eingabe ist hier nicht möglich.") : in.message;
-            QWidget* w = v.widget;
-            w->setProperty("varnRefused", Q(v.refused));
-            QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), Q(v.refused), w);
-            ShowStatus(Q(v.refused));
-            return false;
-        }
-    }
+    if (!PictureTakes(v, s))
+        return false;
     v.refused.clear();
+    v.told.clear();
     v.widget->setProperty("varnRefused", QVariant());
     v.screenText = s;
+    v.takenText = s;
     int win = id_;
     host_.Input([win, control, s] { return InputType(win, control, s); });
     return true;
+}
+
+bool WindowView::ScreenOf(const Ctl& v, std::string& text) const
+{
+    QString t;
+    if (auto* e = qobject_cast<QLineEdit*>(v.widget.data()))
+        t = e->text();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(v.widget.data()))
+        t = p->toPlainText();
+    else if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()))
+        t = spin->cleanText();
+    else if (auto* b = qobject_cast<QComboBox*>(v.widget.data()); b && b->isEditable())
+        t = b->currentText();
+    else
+        return false;
+    text = S(t);
+    return true;
+}
+
+bool WindowView::PictureTakes(Ctl& v, const std::string& text)
+{
+    if (v.kind != ControlKind::Entry || v.picture.empty())
+        return true;
+    PropValue value;
+    if (PictureParse(text, v.picture, value))
+        return true;
+    PictureInput in = ParsePicture(text, v.picture);
+    v.refused = in.message.empty() ? std::string("Diese Eingabe ist hier nicht möglich.") : in.message;
+    v.widget->setProperty("varnRefused", Q(v.refused));
+    ShowStatus(Q(v.refused));
+    TellRefused(v, text);
+    return false;
+}
+
+void WindowView::TellRefused(Ctl& v, const std::string& text)
+{
+    // A tool tip would vanish with the focus going back to the field: a message stays until read.
+    // The same text refused again (the window losing the focus to the message) is told once.
+    if (refusalBox_ || v.told == text)
+        return;
+    v.told = text;
+    QWidget* top = Top();
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Eingabe nicht möglich"), Q(v.refused),
+                                QMessageBox::Ok, top ? top->window() : nullptr);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    refusalBox_ = box;
+    connect(box, &QMessageBox::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] { FocusRefused(); });
+    });
+    box->open();
 }
 
 void WindowView::FocusRefused()
@@ -1974,8 +2053,21 @@ void WindowView::RevertRefused()
     for (auto& [id, v] : ctls_)
         if (!v.refused.empty()) {
             v.refused.clear();
+            v.told.clear();
             if (auto* e = qobject_cast<QLineEdit*>(v.widget.data()))
-                e->setText(Q(v.screenText));
+                e->setText(Q(v.takenText));
+            if (v.screenText != v.takenText) {
+                // A refused text handed to the program with a key: the model shows the value again.
+                v.screenText = v.takenText;
+                const int win = id_, control = id;
+                const std::string text = v.takenText;
+                host_.Input([win, control, text]() -> std::string {
+                    if (WindowModel* m = WindowFind(win))
+                        if (ControlModel* c = m->Find(control))
+                            c->Set(Prop::ScreenText, text);
+                    return {};
+                });
+            }
         }
 }
 
@@ -2000,7 +2092,10 @@ void WindowView::PlaceChanged()
     QWidget* top = Top();
     if (!top || top->isMinimized() || (main_ && top->isMaximized()))
         return;
-    QRect g = sub_ ? sub_->geometry() : top->geometry();
+    // The place is the frame's, as the planner left it: a window of its own is put back by its
+    // frame (move), so its position is stored with the frame too, not that of its client area
+    // below the title bar, or it would open lower each time.
+    QRect g = sub_ ? sub_->geometry() : QRect(top->pos(), top->size());
     QSize inner = client_ ? client_->size() : top->size();
     QRect units(ToUnits(g.x()), ToUnits(g.y()), ToUnits(main_ ? g.width() : inner.width()),
                 ToUnits(main_ ? g.height() : inner.height()));
@@ -2039,20 +2134,16 @@ bool WindowView::HandleKey(QObject* watched, QKeyEvent* e)
         // they do what they do.
         const bool moves = code == Key::TAB || code == Key::SHIFT_TAB || code == Key::ENTER || code == Key::SHIFT_ENTER;
         if (byWindow && !byControl && moves)
-            if (auto* w = qobject_cast<QWidget*>(watched))
-                alertedKeys_.push_back({w, e->key(), e->modifiers(), e->text()});
-        // The program reads the field as it stands on the screen, without an Accepted event.
-        std::string screen;
-        bool hasScreen = false;
-        if (v && v->widget) {
-            if (auto* le = qobject_cast<QLineEdit*>(v->widget.data())) {
-                screen = S(le->text());
-                hasScreen = true;
-            } else if (auto* cb = qobject_cast<QComboBox*>(v->widget.data()); cb && cb->isEditable()) {
-                screen = S(cb->currentText());
-                hasScreen = true;
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                alertedKeys_.push_back({control, w, e->key(), e->modifiers(), e->text()});
+                alertsAnswered_ = false;
             }
-        }
+        // The program reads the field as it stands on the screen; the layer takes it after the
+        // key unless the program has (Tab and Enter leave the field).
+        std::string screen;
+        const bool hasScreen = v && v->widget && ScreenOf(*v, screen);
+        if (hasScreen)
+            v->screenText = screen;         // the model has this text now, taken or not
         host_.Input([win, control, code, screen, hasScreen]() -> std::string {
             if (hasScreen)
                 if (WindowModel* m = WindowFind(win))
@@ -2113,13 +2204,40 @@ void WindowView::ShowDefaultButton(QWidget* focus)
     }
 }
 
+bool WindowView::KeysAnswered() const
+{
+    for (const Runtime::ThreadInfo& t : Runtime::Threads())
+        if (t.id == thread_)
+            return t.queued == 0 &&
+                   (t.state == Runtime::ThreadState::WaitingEvent || t.state == Runtime::ThreadState::WaitingRequest);
+    return true;
+}
+
+bool WindowView::Awaited(int control) const
+{
+    return !alertsAnswered_ && std::any_of(alertedKeys_.begin(), alertedKeys_.end(),
+                                           [&](const AlertedKey& k) { return k.control == control; });
+}
+
 void WindowView::ReplayAlertedKeys()
 {
+    // Only once the program has answered them, and the fields show its answer.
+    if (alertedKeys_.empty() || !alertsAnswered_)
+        return;
     std::vector<AlertedKey> keys = std::move(alertedKeys_);
     alertedKeys_.clear();
+    alertsAnswered_ = false;
     for (const AlertedKey& k : keys) {
         if (!k.widget || closing_)
             continue;
+        // A field whose text its picture cannot read is not left: the key stays unanswered.
+        if (auto it = ctls_.find(k.control); it != ctls_.end() && it->second.widget) {
+            std::string text;
+            if (ScreenOf(it->second, text) && !PictureTakes(it->second, text)) {
+                FocusRefused();
+                break;
+            }
+        }
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
         replaying_ = true;
         QCoreApplication::sendEvent(k.widget, &press);

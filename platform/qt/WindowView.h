@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QToolBar>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,11 +100,15 @@ private:
         bool isDefault = false;          // a button: the window's default in the model
         int64_t selStart = 0, selEnd = 0;  // an entry: the selection the model asked for last
         QRect autoRect;                  // units: the place chosen when the model leaves it open
-        std::string screenText;          // what the last sync showed
+        std::string screenText;          // what the model's screen text is, as far as known here
+        std::string takenText;           // the text the field held last (a refused one goes back to it)
         std::string picture;             // an entry's picture when it is not a text picture
         std::string actionIcon = "\x01";  // the icon an action shows (never a real name at first)
         std::string refused;             // the picture's message for the text on the screen
+        std::string told;                // the refused text the planner was last told of
         std::vector<int> alertKeys;
+        int spinValue = INT_MIN;         // a spin box: the value the last sync showed
+        int maxLength = 0;               // what a text picture can hold (0: no limit)
         int64_t rows = -1;               // drop lists: rows shown
         uint64_t rowsStamp = 0;
         // In a window the user can size: the place as laid out (pixels), and how the control
@@ -168,6 +173,12 @@ private:
     // The field's text to the model; false when its picture refuses it (the field keeps the text,
     // the picture's message shows).
     bool CommitEdit(int control);
+    // What an edit control shows (an entry, a text, a spin box, an editable combo); false for others.
+    bool ScreenOf(const Ctl& v, std::string& text) const;
+    // False, with the planner told why, when the field's picture cannot read the text.
+    bool PictureTakes(Ctl& v, const std::string& text);
+    // Says in a message over the window why a field refuses its text, once for each text refused.
+    void TellRefused(Ctl& v, const std::string& text);
     // Every field whose text differs from the model's goes to the model (before a press, a change
     // of tab, a close or the window losing the focus), so nothing typed is lost; false when a field
     // refused its text (it then has the focus).
@@ -203,6 +214,7 @@ private:
 
     // Tab and Enter alerted for the whole window, waiting for ReplayAlertedKeys.
     struct AlertedKey {
+        int control = 0;
         QPointer<QWidget> widget;
         int key = 0;
         Qt::KeyboardModifiers modifiers;
@@ -210,6 +222,13 @@ private:
     };
     std::vector<AlertedKey> alertedKeys_;
     bool replaying_ = false;
+    // The program has answered the keys waiting above (its thread has handled every event): the
+    // fields show its answer from the next sync on, and the keys may do what they do.
+    bool alertsAnswered_ = false;
+    bool KeysAnswered() const;
+    // A key handed to the program with this field's text waits for the program's answer.
+    bool Awaited(int control) const;
+    QPointer<QWidget> refusalBox_;        // the message of a refused field while it is open
     std::map<QObject*, int> widgetControl_;
     uint64_t changes_ = ~0ull;
     std::vector<int> windowKeys_;

@@ -124,6 +124,9 @@ struct Event {
     int mouseX = 0;      // for mouse events, in the control's pixels
     int mouseY = 0;
     int row = 0;         // the list row of a tree's expanded or contracted event
+    // An Accepted that follows a key leaving the field: delivered only when the program has not
+    // taken the field's text while it handled the key.
+    bool unlessTaken = false;
 };
 
 // True for window events and the program's own events (they are no field events).

@@ -190,9 +190,25 @@ std::string InputKey(int window, int control, int keyCode)
         return {};
     }
     // Other keys belong to the control itself (the renderer's widget); only alerted keys are events.
-    if (Alerted(*w, c, keyCode))
+    if (Alerted(*w, c, keyCode)) {
         Post(*w, EVENT_ALERT_KEY, control, keyCode);
-    else if (ClosesOnEscape(*w, keyCode))
+        // Tab and Enter alerted for the whole window still leave the field: what the program did
+        // not take while it handled the key is taken now, as a field left with the mouse is.
+        // (Enter in a text of several lines breaks the line there.)
+        const bool tab = keyCode == Key::TAB || keyCode == Key::SHIFT_TAB;
+        const bool enter = keyCode == Key::ENTER || keyCode == Key::SHIFT_ENTER;
+        const bool leaves = tab || (enter && c && c->kind != ControlKind::Text);
+        const bool claimed = c && std::find(c->alertKeys.begin(), c->alertKeys.end(), keyCode) != c->alertKeys.end();
+        if (leaves && !claimed && IsKind(c, {ControlKind::Entry, ControlKind::Text, ControlKind::Spin, ControlKind::Combo}) &&
+            !c->Get(Prop::ReadOnly).Bool()) {
+            Event e;
+            e.code = EVENT_ACCEPTED;
+            e.control = control;
+            e.window = w->id;
+            e.unlessTaken = true;
+            PostTo(*w, e);
+        }
+    } else if (ClosesOnEscape(*w, keyCode))
         Post(*w, EVENT_CLOSE_WINDOW, 0);
     return {};
 }

@@ -486,18 +486,34 @@ bool NextAcceptAll(WindowModel& w, Event& e)
     return false;
 }
 
+// Whether an entry's screen text says nothing that its use variable does not hold already: both
+// read through the picture show the same.
+bool ScreenTaken(const ControlModel& c)
+{
+    const std::string pic = c.Get(Prop::Picture).Str();
+    PropValue typed;
+    if (!PictureParse(c.Get(Prop::ScreenText).Str(), pic, typed))
+        return false;
+    const PropValue held = c.use.Bound() ? c.use.Get() : c.Get(Prop::Value);
+    return Format(typed, pic) == Format(held, pic);
+}
+
 // Takes the screen into the use variable of the control an event concerns; a refused text turns
-// Accepted into Rejected.
-void Prepare(WindowModel& w, Event& e)
+// Accepted into Rejected. False when the event is not to be delivered: the Accepted after a key
+// that left a field the program has taken already, or that can no longer be reached.
+bool Prepare(WindowModel& w, Event& e)
 {
     if (IsWindowEvent(e.code) || e.code < 0)
-        return;
+        return true;
     ControlModel* c = w.Find(e.control);
     if (!c)
-        return;
+        return !e.unlessTaken;
     if (e.code == EVENT_ACCEPTED) {
         if (c->kind == ControlKind::List || c->kind == ControlKind::Sheet)
-            return;
+            return true;
+        if (e.unlessTaken && (ScreenTaken(*c) || WindowInternal::DisabledInEffect(w, *c) ||
+                              WindowInternal::HiddenInEffect(w, *c)))
+            return false;
         if (!UpdateOne(w, *c))
             e.code = EVENT_REJECTED;
     } else if (e.code == EVENT_NEW_SELECTION) {
@@ -505,6 +521,7 @@ void Prepare(WindowModel& w, Event& e)
             c->kind == ControlKind::Combo)
             UpdateOne(w, *c);
     }
+    return true;
 }
 
 int64_t RowCountOf(ControlModel& c) { return c.source ? c.source->RowCount() : 0; }
@@ -1032,8 +1049,8 @@ bool WindowAccept(int window)
             }
         }
         WindowModel* owner = e.window ? Find(e.window) : w;
-        if (owner)
-            Prepare(*owner, e);
+        if (owner && !Prepare(*owner, e))
+            continue;
         cur = e;
         return true;
     }

@@ -337,6 +337,16 @@ PictureInput ParseNumber(std::string_view input, const Formatter& f)
     const std::string bad = LocaleMessage("Zahl.Ungueltig", {s});
     s = StripWord(s, f.Prefix(), true);
     s = StripWord(s, f.Suffix(), false);
+    // A number of minutes ("~ min~") is a length of time: it also reads as hours:minutes.
+    if (Trim(f.Suffix()) == "min" && f.Places() == 0)
+        if (const size_t colon = s.find(':'); colon != std::string_view::npos && colon > 0 && colon <= 2 &&
+                                              s.size() == colon + 3 && AllDigits(s.substr(0, colon)) &&
+                                              AllDigits(s.substr(colon + 1))) {
+            const int minutes = ToInt(s.substr(colon + 1));
+            if (minutes > 59)
+                return Refuse(bad);
+            return ParseNumber(std::to_string(ToInt(s.substr(0, colon)) * 60 + minutes), f);
+        }
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';

@@ -15,6 +15,8 @@
 #include "app/SampleShifts.h"
 #include "app/WindowPictures.h"
 #include "core/Frame.h"
+#include "core/KommentarManager.h"
+#include "core/ProjektDialogs.h"
 #include "core/Projektmanager.h"
 #include "core/Startup.h"
 #include "core/Tree.h"
@@ -997,6 +999,89 @@ TEST_F(OnXvfb, TheWorksheetStaysInFrontWithItsFocusAfterAMessageAWizardAndACalcu
                                                                             QApplication::focusWidget()->metaObject()->className()
                                                                       : std::string("nothing"));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A dialog under the window manager, opened again and again by its caller: the place of its frame.
+class DialogPlaceOnXvfb : public apptest::ScratchProgramDir {
+protected:
+    void SetUp() override
+    {
+        if (gDisplay->failed)
+            FAIL() << gDisplay->why;
+        if (!gDisplay->ready)
+            GTEST_SKIP() << "no X display for the window manager's tests: " << gDisplay->why;
+        ScratchProgramDir::SetUp();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        RegisterLayers();
+    }
+    void TearDown() override
+    {
+        if (!gDisplay->ready)
+            return;
+        EndPictureRun(renderer);
+        std::filesystem::current_path(previous);
+        ScratchProgramDir::TearDown();
+    }
+    // The open notes dialog other than `before` once the window manager has framed it: its frame's
+    // place on the screen.
+    bool WaitOpen(int before, int& window, QPoint& at)
+    {
+        return apptest::ProcessUntil([&] {
+            if (!renderer->Settle(50))
+                return false;
+            window = 0;
+            {
+                Runtime::HostBaton b;
+                for (int id : WindowList())
+                    if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != before &&
+                                                               PropertyGet(id, 0, Prop::Text, 0).Str() == "Notiz bearbeiten")
+                        window = id;
+            }
+            QWidget* w = window ? renderer->WindowWidget(window) : nullptr;
+            if (!w || !w->window()->isVisible())
+                return false;
+            const QRect frame = w->window()->frameGeometry();
+            // Framed: the title bar lies above the client area.
+            if (frame.top() >= w->window()->geometry().top())
+                return false;
+            at = frame.topLeft();
+            return true;
+        }, kWaitMs);
+    }
+    std::unique_ptr<Renderer> renderer;
+    std::filesystem::path previous;
+};
+
+TEST_F(DialogPlaceOnXvfb, ADialogOpensAgainWhereItWasClosed)
+{
+    renderer = std::make_unique<Renderer>();
+    renderer->Start([] {
+        UseProgramFilesHere();
+        KommentarInfo notes;
+        for (;;)
+            UpdateKommentar(notes);
+    });
+    int window = 0;
+    QPoint first;
+    ASSERT_TRUE(WaitOpen(0, window, first));
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        QAbstractButton* cancel = nullptr;
+        for (QAbstractButton* b : renderer->WindowWidget(window)->window()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == QStringLiteral("Abbrechen"))
+                cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        QPoint at;
+        const int was = window;
+        ASSERT_TRUE(WaitOpen(was, window, at));
+        EXPECT_EQ(at, first);
     }
 }
 
