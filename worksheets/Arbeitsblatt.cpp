@@ -66,6 +66,15 @@ std::map<uint8_t, CArbeitsblatt::WindowProcedure>& WindowProcedures()
 }
 } // namespace
 
+CArbeitsblatt*& CArbeitsblatt::WorkedOnSlot()
+{
+    // Touched only under the one-thread-at-a-time rule, like the worksheets themselves.
+    static CArbeitsblatt* sheet = nullptr;
+    return sheet;
+}
+
+CArbeitsblatt* CArbeitsblatt::WorkedOn() { return WorkedOnSlot(); }
+
 void CArbeitsblatt::SetWindowProcedure(uint8_t typ, WindowProcedure procedure)
 {
     WindowProcedures()[typ] = std::move(procedure);
@@ -98,6 +107,8 @@ CArbeitsblatt::CArbeitsblatt()
 
 CArbeitsblatt::~CArbeitsblatt()
 {
+    if (WorkedOnSlot() == this)
+        WorkedOnSlot() = nullptr;
     DisposeInspektoren();
     DisposeEditors();
     // A checker published by this worksheet must not outlive it.
@@ -170,9 +181,9 @@ int CArbeitsblatt::CloseRequest()
         CloseInspektoren();
         return 0;
     }
-    // While a plan is optimised the inspectors take no event: waiting for them here would hold the
-    // close that cancels the search. The window closes them itself when it takes this close.
-    if (!OptimizationRunning)
+    // While its plan is optimised the inspectors take no event: waiting for them here would hold
+    // the close that cancels the search. The window closes them itself when it takes this close.
+    if (!OPTIMISING)
         CloseInspektoren();
     CLOSEASKED = true;
     return CVisual::CloseRequest();
@@ -180,7 +191,7 @@ int CArbeitsblatt::CloseRequest()
 
 bool CArbeitsblatt::HeldByOptimisation(int event)
 {
-    if (OptimizationRunning) {
+    if (OPTIMISING) {
         if (CLOSEASKED && (event == EVENT_CLOSE_WINDOW || event == EVENT_CLOSE_DOWN))
             CLOSEHELD = true;
         return true;
@@ -194,6 +205,8 @@ bool CArbeitsblatt::HeldByOptimisation(int event)
 
 void CArbeitsblatt::Reset()
 {
+    if (WorkedOnSlot() == this)
+        WorkedOnSlot() = nullptr;
     CLOSEASKED = CLOSEHELD = false;
     CURRENTSTDEDIT = nullptr;
     CURRENTSAVABLE = nullptr;

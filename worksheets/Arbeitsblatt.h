@@ -58,12 +58,19 @@ public:
     int Run() override;
     int CloseRequest() override;
     void Reset() override;
-    // While a plan is being optimised (in this or another worksheet) the worksheet's window takes
-    // no event: true for an event to drop. A close the project or the program asked for meanwhile
-    // (CloseRequest from another thread) is kept and asked again with the first event after the
-    // search, or whoever waits for the window to close would wait for ever; a close the planner
-    // clicks is dropped.
+    // While this worksheet's plan is being optimised its window takes no event: true for an event
+    // to drop. A close the project or the program asked for meanwhile (CloseRequest from another
+    // thread) is kept and asked again with the first event after the search, or whoever waits for
+    // the window to close would wait for ever; a close the planner clicks is dropped. The other
+    // worksheets' windows and inspectors work on meanwhile: the search reads only its own
+    // worksheet's plans and pool, and gives way between its slices.
     bool HeldByOptimisation(int event);
+    bool IsOptimising() const { return OPTIMISING; }
+    // The worksheet being worked on: the one whose window gained the focus last (nullptr while
+    // none has). Only its inspectors show; those of the other worksheets are hidden.
+    static CArbeitsblatt* WorkedOn();
+    // The worksheet's window gained the focus: it is the one worked on from now.
+    void TakeFocus();
 
     // CArbeitsblattBase
     uint8_t GetTyp() const override { return TYP; }
@@ -222,6 +229,7 @@ public:
         std::function<bool(CArbeitsblatt&, int which)> isOpen;
         std::function<void(CArbeitsblatt&, int which)> refresh;  // data changed
         std::function<void(CArbeitsblatt&)> dispose;             // the worksheet goes
+        std::function<void(CArbeitsblatt&)> workedOn;            // it is the worksheet worked on now
     };
     static void SetInspektoren(Inspektoren inspectors);
     void ShowTabellenInspektor() { Inspector(1, &Inspektoren::show); }
@@ -237,6 +245,7 @@ public:
     int UNDOFEQ = 0, REDOFEQ = 0, SWAPFEQ = 0, GENERATEFEQ = 0;
 
 private:
+    static CArbeitsblatt*& WorkedOnSlot();
     void Inspector(int which, std::function<void(CArbeitsblatt&, int)> Inspektoren::*what);
     void RefreshInspektoren();
     void DisposeInspektoren();
@@ -269,6 +278,7 @@ private:
     std::unique_ptr<CFlexAZ> FLEXAZ;
     std::unique_ptr<CDefinitionspool> DEFINITIONSMANAGER;
     std::unique_ptr<CKriterienChecker> CHECKER;
+    bool OPTIMISING = false;  // its plan is being optimised
     bool CLOSEASKED = false;  // the project or the program asked the window to close
     bool CLOSEHELD = false;   // ... and that close came while a plan was optimised
     std::unique_ptr<CAZPBewertung> AZPBEWERTUNG;

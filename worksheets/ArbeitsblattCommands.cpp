@@ -115,6 +115,16 @@ void CArbeitsblatt::Inspector(int which, std::function<void(CArbeitsblatt&, int)
         call(*this, which);
 }
 
+void CArbeitsblatt::TakeFocus()
+{
+    PublishChecker();
+    if (WorkedOnSlot() == this)
+        return;
+    WorkedOnSlot() = this;
+    if (InstalledInspektoren().workedOn)
+        InstalledInspektoren().workedOn(*this);
+}
+
 void CArbeitsblatt::RefreshInspektoren()
 {
     for (int which = 1; which <= 3; ++which)
@@ -249,7 +259,7 @@ void CArbeitsblatt::SelectPane(int list)
 
 uint8_t CArbeitsblatt::OnWindowEvent()
 {
-    if (OptimizationRunning)
+    if (OPTIMISING)
         return 0;
     const int event = EventCurrent();
     const int control = EventControl();
@@ -290,7 +300,10 @@ uint8_t CArbeitsblatt::OnWindowEvent()
         if (editor && editor->OnEvent(event))
             result = LEVEL_NOTIFY;
     FollowCostWeek(control);
-    UpdateButtons();
+    // The window's timer (a few times a second) changes no button: set again, the unchanged states
+    // would make the screen draw the whole window anew at every tick.
+    if (event != EVENT_TIMER)
+        UpdateButtons();
     return result;
 }
 
@@ -760,8 +773,12 @@ void CArbeitsblatt::ShowPlanQuality()
 void CArbeitsblatt::OptimizeAZP()
 {
     // One search at a time: the flag belongs to the search that set it.
-    if (OptimizationRunning)
+    if (OptimizationRunning) {
+        Message("Optimierung läuft bereits",
+                "Es wird bereits ein Arbeitszeitplan optimiert. Bitte warten Sie, bis diese Berechnung "
+                "beendet ist, oder brechen Sie sie ab.");
         return;
+    }
     if (AZP->CountGroups() == 0) {
         Message("Keine Einträge vorhanden.",
                 "Der aktuelle Arbeitszeitplan enthält keine Einträge, und kann daher nicht weiter optimiert "
@@ -775,11 +792,11 @@ void CArbeitsblatt::OptimizeAZP()
     if (LastResponse != RESPONSE_COMPLETED)
         return;
     const AZPDefinitionen defs = AZPDefinitionenOf(*DEFINITIONSMANAGER);
-    OptimizationRunning = true;
+    OptimizationRunning = OPTIMISING = true;
     if (BROWSEAZP && BROWSEAZP->Grid())
         BROWSEAZP->Grid()->PaintMarkers();   // no markers of the plan being changed
     const uint8_t result = optimizer.Run(*AZP, defs);
-    OptimizationRunning = false;
+    OptimizationRunning = OPTIMISING = false;
     if (BROWSEAZP && BROWSEAZP->Grid())
         BROWSEAZP->Grid()->PaintMarkers();
     // The grids of every worksheet skipped their repaints meanwhile: each window draws again.

@@ -39,14 +39,16 @@ void CWorksheetWindow::OpenSheetWindow(WindowDesc& d)
 int CWorksheetWindow::OnEvent()
 {
     const int event = EventCurrent();
-    // While a plan is being optimised the window takes nothing: no command, no close now. A size
-    // that came meanwhile is made up for once the search has ended.
+    // While its plan is being optimised the window takes nothing: no command, no close now. A size
+    // that came meanwhile is made up for once the search has ended. Another worksheet's search
+    // holds nothing here.
     if (SHEET.HeldByOptimisation(event))
         return LEVEL_NOTIFY;
     LayoutIfResized();
-    // The worksheet worked on judges shift types and ratings by its own pool.
+    // The worksheet worked on judges shift types and ratings by its own pool, and shows its
+    // inspectors.
     if (event == EVENT_GAIN_FOCUS)
-        SHEET.PublishChecker();
+        SHEET.TakeFocus();
     if (event == EventRefresh) {
         Refresh(true);
         return LEVEL_BENIGN;
@@ -60,7 +62,8 @@ int CWorksheetWindow::OnEvent()
     if (event == EVENT_SELECTED)
         BeforeSheetSelection(EventControl());
     const uint8_t handled = SHEET.OnWindowEvent();
-    FollowTwins();
+    if (event != EVENT_TIMER)
+        FollowTwins();
     if (handled == LEVEL_NOTIFY)
         return LEVEL_NOTIFY;
     if (event == EVENT_SELECTED)
@@ -134,6 +137,8 @@ void CWorksheetWindow::Post(int control)
 
 void CWorksheetWindow::ToggleInspektor(int which)
 {
+    // Chosen in this window, the inspector is the worksheet's being worked on: it shows.
+    SHEET.TakeFocus();
     if (SHEET.IsInspektorOpen(which))
         SHEET.CloseInspektor(which);
     else if (which == 1)
@@ -164,7 +169,7 @@ std::pair<int, int> CWorksheetWindow::PaneRoom() const
 
 void CWorksheetWindow::LayoutIfResized()
 {
-    if (!OptimizationRunning && LAIDOUT.first >= 0 && PaneRoom() != LAIDOUT)
+    if (!SHEET.IsOptimising() && LAIDOUT.first >= 0 && PaneRoom() != LAIDOUT)
         Layout();
 }
 

@@ -19,8 +19,8 @@ public:
     CWorksheetWindow(std::string procedureName, CArbeitsblatt& sheet, const WorksheetBar& bar,
                      std::span<const PaneControls> panes, std::span<const int> splitters);
 
-    // While a plan is being optimised the window takes nothing; taking the focus publishes the
-    // worksheet's checker; a close asks the worksheet first; a size lays the panes out anew; then
+    // While its plan is being optimised the window takes nothing; taking the focus makes its
+    // worksheet the one worked on (its checker published, its inspectors shown); a close asks the worksheet first; a size lays the panes out anew; then
     // the worksheet's dispatch, after which the edit items follow their toolbar twins.
     int OnEvent() override;
     // The window's own commands, then the shared ones, then the panes' buttons and splitters; the

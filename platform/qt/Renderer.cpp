@@ -213,7 +213,10 @@ void Renderer::Pump()
         if (!working)
             Runtime::WaitIdle(options_.settleMs);
     }
-    if (Runtime::HostTryAcquire(0)) {
+    // The widgets show the models only once the user's input has reached them: shown before, a
+    // model that has not heard of a window the user has just restored or maximised (its threads
+    // held the baton at the input's turn) would put the window back as it was.
+    if (pending_.empty() && Runtime::HostTryAcquire(0)) {
         syncing_ = true;
         SyncAll();
         ServeRequests();
@@ -318,11 +321,20 @@ void Renderer::SyncAll()
         auto to = views_.find(window);
         if (to == views_.end() || HasDialogOver(window))
             continue;
-        to->second->Activate();
+        // A planner who went to another window inside the frame while the dialog was up (a
+        // search's result comes while he works in another worksheet) stays there: the frame
+        // comes back with the window he was in last.
+        WindowView* target = to->second.get();
+        if (target->Kind() == WindowKind::MdiChild)
+            for (auto& [vid, v] : views_)
+                if (v->Kind() == WindowKind::MdiChild && v->ActivatedAt() > target->ActivatedAt() && v->Top() &&
+                    v->Top()->isVisible())
+                    target = v.get();
+        target->Activate();
         // The window system activates the window after this, and the sub-window then puts back
         // the focus it remembers: the field gets the focus again once that has happened.
-        QPointer<WindowView> view = to->second.get();
-        to->second->RestoreFocus();
+        QPointer<WindowView> view = target;
+        target->RestoreFocus();
         QTimer::singleShot(0, this, [view] {
             if (view)
                 view->RestoreFocus();

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -57,6 +59,27 @@ using QtStyle::ToPixels;
 using QtStyle::ToUnits;
 
 namespace {
+
+// A splitter: the box is drawn where the model places it, and the widget reaches a few pixels
+// beyond it on either side, so that a press on the drawn line or just beside it takes the drag.
+constexpr int kSplitterGrip = 2;
+
+bool IsSplitter(const ControlModel& c)
+{
+    return c.kind == ControlKind::Box && c.Has(Prop::Cursor) && c.Get(Prop::Cursor).Str() == kSplitterCursor;
+}
+
+class SplitterHandle : public QFrame {
+public:
+    explicit SplitterHandle(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::Box); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        setFrameRect(rect().adjusted(0, kSplitterGrip, 0, -kSplitterGrip));
+        QFrame::resizeEvent(e);
+    }
+};
 
 // A stored place from another screen set-up (or a damaged settings file) must not put a window
 // where nobody can reach it: the window is moved and, if need be, shrunk onto the screen that holds
@@ -207,15 +230,23 @@ WindowView::WindowView(QtHost& host, WindowModel& m, QMdiArea* mdiArea, QWidget*
         const std::pair<QKeySequence, int> switches[] = {
             {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1}, {QKeySequence(Qt::CTRL | Qt::Key_F6), 1},
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), -1}};
+        // A tool window docked beside the others (an inspector) is passed over: brought forward,
+        // it would lie over the grid the planner works in.
         for (const auto& [keys, step] : switches) {
             auto* shortcut = new QShortcut(keys, main_);
             shortcut->setContext(Qt::WindowShortcut);
             QMdiArea* area = mdi_;
             connect(shortcut, &QShortcut::activated, area, [area, step = step] {
-                if (step > 0)
-                    area->activateNextSubWindow();
-                else
-                    area->activatePreviousSubWindow();
+                const QList<QMdiSubWindow*> all = area->subWindowList(QMdiArea::CreationOrder);
+                const int n = static_cast<int>(all.size());
+                const int at = static_cast<int>(all.indexOf(area->currentSubWindow()));
+                for (int i = 1; i <= n; ++i) {
+                    QMdiSubWindow* s = all.at(((at + step * i) % n + n) % n);
+                    if (s->isVisible() && !s->property("varnToolWindow").toBool()) {
+                        area->setActiveSubWindow(s);
+                        return;
+                    }
+                }
             });
         }
     } else {
@@ -504,6 +535,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     v.id = c.id;
     v.kind = c.kind;
     v.parent = c.parent;
+    v.splitter = IsSplitter(c);
     auto parentIt = ctls_.find(c.parent);
     Ctl* parent = parentIt == ctls_.end() ? nullptr : &parentIt->second;
     int id = c.id, win = id_;
@@ -806,6 +838,10 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
         break;
     }
     case ControlKind::Box: {
+        if (IsSplitter(c)) {
+            w = new SplitterHandle(parentWidget);
+            break;
+        }
         auto* f = new QFrame(parentWidget);
         f->setFrameShape(QFrame::Box);
         w = f;
@@ -841,14 +877,11 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     // Groups and frames lie behind the other controls, and among themselves in the order they are
     // declared: a group on a sheet's tab lies over the sheet. A splitter lies over the list it
     // overlaps, so that the press on it is its own.
-    auto isSplitter = [](const ControlModel& k) {
-        return k.kind == ControlKind::Box && k.Has(Prop::Cursor) && k.Get(Prop::Cursor).Str() == kSplitterCursor;
-    };
-    auto isFrame = [&isSplitter](const ControlModel& k) {
+    auto isFrame = [](const ControlModel& k) {
         return (k.kind == ControlKind::Group || k.kind == ControlKind::Option || k.kind == ControlKind::Sheet ||
-                k.kind == ControlKind::Panel || k.kind == ControlKind::Box) && !isSplitter(k);
+                k.kind == ControlKind::Panel || k.kind == ControlKind::Box) && !IsSplitter(k);
     };
-    if (isSplitter(c))
+    if (IsSplitter(c))
         w->raise();
     if (isFrame(c)) {
         std::vector<QWidget*> frames;
@@ -1222,6 +1255,8 @@ void WindowView::Anchor(WindowModel& m)
 QRect WindowView::Anchored(const Ctl& v) const
 {
     QRect r = v.laidOut;
+    if (v.splitter)
+        r.adjust(0, -kSplitterGrip, 0, kSplitterGrip);
     if (!client_ || designedClient_.isEmpty() || !(v.growX || v.growY || v.moveY || v.moveX))
         return r;
     // A window a little smaller than designed (its frame took the room) takes from them too.
@@ -1241,7 +1276,7 @@ QRect WindowView::Anchored(const Ctl& v) const
 void WindowView::Relayout()
 {
     for (auto& [id, v] : ctls_)
-        if (v.widget && !v.inToolbar && !v.laidOut.isNull()) {
+        if (v.widget && !v.inToolbar && !v.laidOut.isNull() && !(v.splitter && v.pressY >= 0)) {
             const QRect r = Anchored(v);
             if (v.widget->geometry() != r)
                 v.widget->setGeometry(r);
@@ -1484,7 +1519,9 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
         }
         v.laidOut = px;
         px = Anchored(v);
-        if (w->geometry() != px)
+        // A splitter the mouse holds stays where the mouse has it: the window's other changes
+        // (its timer's, another pane's) do not put it back while the planner drags.
+        if (w->geometry() != px && !(v.splitter && v.pressY >= 0))
             w->setGeometry(px);
     }
     if (c.Has(Prop::FontName) || c.Has(Prop::FontSize) || c.Has(Prop::FontStyle)) {
@@ -1772,6 +1809,11 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
                 RestoreFocus();
         }
     }
+
+    // A window docked at a side of the frame's area (or floating) is a tool window: Ctrl+Tab
+    // passes over it.
+    if (sub_)
+        sub_->setProperty("varnToolWindow", m.Get(Prop::Docked).Int() != 0);
 
     // Place and size: the model's units; the program's changes win, the user's are reported.
     QRect place(static_cast<int>(m.Get(Prop::Xpos).Int()), static_cast<int>(m.Get(Prop::Ypos).Int()),
@@ -2246,35 +2288,40 @@ void WindowView::ReplayAlertedKeys()
 }
 
 // The splitter follows the mouse up and down while the left button is held; let go, it tells the
-// model where it stands, and the window places its neighbours.
+// model where it stands, and the window places its neighbours. The way it went is the mouse's
+// way since the press, measured on the screen: a sync meanwhile (the window's timer changes its
+// model every few tenths of a second) neither moves it back nor changes what is reported.
 bool WindowView::DragSplitter(Ctl& v, QEvent* e)
 {
     QWidget* w = v.widget;
-    if (!w || host_.Syncing())
+    if (!w || (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseMove &&
+               e->type() != QEvent::MouseButtonRelease))
         return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    // Where the splitter's top goes for the mouse at `me`: as far as the mouse went, inside the parent.
+    auto topFor = [&] {
+        QWidget* parent = w->parentWidget();
+        const int y = v.pressTop + static_cast<int>(me->globalPosition().y()) - v.pressY;
+        return std::clamp(y, 0, parent ? std::max(0, parent->height() - w->height()) : y);
+    };
     switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(e);
+    case QEvent::MouseButtonPress:
         if (me->button() != Qt::LeftButton)
             return false;
-        v.grabY = static_cast<int>(me->position().y());
-        v.laidOut = w->geometry();
+        v.pressY = static_cast<int>(me->globalPosition().y());
+        v.pressTop = w->y();
+        v.pressUnits = v.splitY;
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (v.grabY < 0 || !(me->buttons() & Qt::LeftButton))
+    case QEvent::MouseMove:
+        if (v.pressY < 0 || !(me->buttons() & Qt::LeftButton))
             return false;
-        QWidget* parent = w->parentWidget();
-        const int y = w->mapToParent(me->position().toPoint()).y() - v.grabY;
-        w->move(w->x(), std::clamp(y, 0, parent ? std::max(0, parent->height() - w->height()) : y));
+        w->move(w->x(), topFor());
         return true;
-    }
     case QEvent::MouseButtonRelease: {
-        if (v.grabY < 0)
+        if (v.pressY < 0 || me->button() != Qt::LeftButton)
             return false;
-        v.grabY = -1;
-        const int y = v.splitY + ToUnits(w->y() - v.laidOut.y());
+        const int y = v.pressUnits + ToUnits(topFor() - v.pressTop);
+        v.pressY = -1;
         int win = id_, control = v.id;
         host_.Input([win, control, y] { return InputSplit(win, control, y); });
         return true;
@@ -2306,6 +2353,11 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e)
                 placeTimer_->start();
             break;
         case QEvent::WindowStateChange:
+            if (sub_ && (sub_->windowState() & Qt::WindowActive) &&
+                !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowActive)) {
+                static uint64_t activations = 0;
+                activatedAt_ = ++activations;
+            }
             if (!host_.Syncing() && shown_) {
                 int win = id_;
                 bool min = top->isMinimized(), max = top->isMaximized();

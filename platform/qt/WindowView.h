@@ -62,6 +62,8 @@ public:
     QAction* ControlAction(int control) const;
     QStatusBar* StatusBar() const { return status_; }
     void Activate();
+    // When a window inside the frame became the frame's active one last (0: never); larger is later.
+    uint64_t ActivatedAt() const { return activatedAt_; }
     // Gives the focus back to the control that had it last (after a dialog over the window).
     void RestoreFocus();
     // Moves a window inside the frame (and shrinks one the user may size) into the frame's area.
@@ -119,10 +121,13 @@ private:
         bool growX = false, growY = false, moveY = false, moveX = false;
         int slackX = 0;                  // units: how much narrower the window may get for it
         // A splitter (a box with the splitter cursor): its place in units at the last sync and,
-        // while it is dragged, where the mouse took it (pixels below its top; -1: not dragged).
+        // while the mouse holds it, the mouse's screen height at the press (-1: not held), the
+        // widget's top then (pixels) and its place then (units).
         bool splitter = false;
         int splitY = 0;
-        int grabY = -1;
+        int pressY = -1;
+        int pressTop = 0;
+        int pressUnits = 0;
     };
     bool DragSplitter(Ctl& v, QEvent* e);
 
@@ -236,6 +241,7 @@ private:
     int appliedFocus_ = -1;
     QRect appliedPlace_;                  // units, as last applied or reported
     bool appliedMax_ = false, appliedMin_ = false;
+    uint64_t activatedAt_ = 0;
     bool shown_ = false;
     bool reachable_ = true;
     std::string title_, icon_, wallpaper_;

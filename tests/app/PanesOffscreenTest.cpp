@@ -1,7 +1,11 @@
 // The panes of the worksheet windows on the real renderer (offscreen), with the mouse as a planner
 // moves it: every press, move and release goes to the top-level window at a pixel, so that Qt hands
-// it to whatever widget really lies there. Each splitter of the worksheet window and the flex
-// window's splitter is dragged in a normal and in a maximised window; the panes keep the dragged
+// it to whatever widget really lies there. The borders between the panes are found where they are
+// drawn - the dark double line in a picture of the window - and each is dragged, in the worksheet
+// window and in the flex window, normal and maximised, pressed on its upper and its lower row,
+// between them and just beside them; the pointer is the up-down arrow there. While the button is
+// held the drawn border follows the mouse, also when the window's own changes reach the screen
+// meanwhile (its timer changes its model every few tenths of a second). The panes keep the dragged
 // shares when the window is sized, and share the room alike again once a pane is collapsed and
 // opened with its buttons.
 #include "app/WindowPictures.h"
@@ -11,9 +15,11 @@
 #include "platform/qt/WindowView.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowInternal.h"
 #include "worksheets/ArbeitsblattWindow.h"
 #include "worksheets/flex/FlexAZBlattWindow.h"
 
+#include "DrawnLines.h"
 #include "SampleWorksheets.h"
 
 #include <QWidget>
@@ -39,7 +45,7 @@ constexpr int kWaitMs = 30000;
 
 struct SplitterCase {
     const char* what;
-    int splitter;
+    size_t border;         // the drawn border, counted from the top
     int upper, lower;      // the lists above and below it
 };
 
@@ -77,16 +83,56 @@ protected:
         Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::LeftButton);
     }
-    // Pressed in the middle of the splitter, moved down by `dy` pixels in steps, let go.
-    void Drag(int splitter, int dy)
+    bool Until(const std::function<bool()>& done) { return ProcessUntil([&] { return renderer->Settle(50) && done(); }, kWaitMs); }
+
+    // The borders drawn between the panes, top down, in the top-level window's pixels (the pane
+    // titles' buttons at the left edge left out).
+    std::vector<DrawnLine> Borders()
     {
-        const QPoint from = Middle(splitter);
+        QWidget* client = renderer->View(window)->Client();
+        const QRect area(client->mapTo(top, QPoint(0, 0)), client->size());
+        return DrawnDoubleLines(top->grab().toImage(), area.adjusted(40, 0, -24, 0));
+    }
+    // The window's model changes, as the worksheet window's timer changes it every few tenths of a
+    // second.
+    void Change()
+    {
+        Runtime::HostBaton b;
+        WindowInternal::Changed(*WindowFind(window));
+    }
+    // Where on a border the planner presses, in turn: above it, on its upper row, between its rows,
+    // on its lower row, below it.
+    int pressed = 0;
+    int PressRow(const DrawnLine& line)
+    {
+        const int rows[] = {line.top - 2, line.top, (line.top + line.bottom) / 2, line.bottom, line.bottom + 2};
+        return rows[pressed++ % 5];
+    }
+    // The border pressed (at the next of its rows in turn), moved down by `dy` pixels in steps, held
+    // still while the window's model changes and the screen shows that, let go. While held, the
+    // drawn border follows the mouse.
+    void Drag(size_t border, int dy)
+    {
+        std::vector<DrawnLine> lines = Borders();
+        ASSERT_GT(lines.size(), border) << "borders drawn: " << lines.size();
+        const DrawnLine line = lines[border];
+        QWidget* client = renderer->View(window)->Client();
+        const QPoint from(client->mapTo(top, QPoint(client->width() / 2, 0)).x(), PressRow(line));
+        QWidget* there = top->childAt(from);
+        ASSERT_NE(there, nullptr);
+        EXPECT_EQ(there->cursor().shape(), Qt::SplitVCursor)
+            << "no up-down arrow " << from.y() - line.top << " pixels below the border's upper row";
         Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step)
             Mouse(QEvent::MouseMove, from + QPoint(0, dy * step / 4), Qt::LeftButton, Qt::NoButton);
+        Change();
+        EXPECT_TRUE(Until([&] {
+            lines = Borders();
+            return lines.size() > border && std::abs(lines[border].top - (line.top + dy)) <= 2;
+        })) << "held " << dy << " pixels off, the border is drawn at " << (lines.size() > border ? lines[border].top : -1)
+            << " (was " << line.top << ")";
         Mouse(QEvent::MouseButtonRelease, from + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
     }
-    bool Until(const std::function<bool()>& done) { return ProcessUntil([&] { return renderer->Settle(50) && done(); }, kWaitMs); }
 
     // The lowest open list reaches the client's bottom, where the window placed it (not only
     // stretched there by the renderer): the panes are laid out for the window's size.
@@ -108,10 +154,9 @@ protected:
     {
         for (const SplitterCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", " + state);
-            ASSERT_TRUE(Widget(c.splitter)->isVisible());
             for (int dy : {40, -40}) {
                 const int upper = Height(c.upper), lower = Height(c.lower);
-                Drag(c.splitter, dy);
+                ASSERT_NO_FATAL_FAILURE(Drag(c.border, dy));
                 EXPECT_TRUE(Until([&] { return std::abs(Height(c.upper) - (upper + dy)) <= 6; }))
                     << "the upper list stayed " << Height(c.upper) << " (was " << upper << ", dragged by " << dy << ")";
                 EXPECT_NEAR(Height(c.upper) + Height(c.lower), upper + lower, 4);
@@ -128,8 +173,8 @@ TEST_F(Panes, BothSplittersOfTheWorksheetWindowDragWithTheMouseNormalAndMaximise
 {
     ASSERT_NE(Open([] { SampleWorksheet(); }, "Arbeitszeitblatt"), 0);
     const std::vector<SplitterCase> cases = {
-        {"below the staff demand", AB_SPLITTER_AKB, AB_AKB_LIST, AB_SBP_LIST},
-        {"below the shift demand", AB_SPLITTER_SBP, AB_SBP_LIST, AB_AZP_LIST},
+        {"below the staff demand", 0, AB_AKB_LIST, AB_SBP_LIST},
+        {"below the shift demand", 1, AB_SBP_LIST, AB_AZP_LIST},
     };
     DragEach(cases, AB_AZP_LIST, "normal");
     top->showMaximized();
@@ -137,7 +182,7 @@ TEST_F(Panes, BothSplittersOfTheWorksheetWindowDragWithTheMouseNormalAndMaximise
     DragEach(cases, AB_AZP_LIST, "maximised");
 
     // A dragged border holds when the window is sized: each pane keeps its part of the room.
-    Drag(AB_SPLITTER_AKB, 60);
+    ASSERT_NO_FATAL_FAILURE(Drag(0, 60));
     ASSERT_TRUE(Until([&] { return Height(AB_AKB_LIST) > Height(AB_SBP_LIST) + 80; }));
     const double staffShare = double(Height(AB_AKB_LIST)) / Height(AB_AZP_LIST);
     top->showNormal();
@@ -158,7 +203,7 @@ TEST_F(Panes, BothSplittersOfTheWorksheetWindowDragWithTheMouseNormalAndMaximise
 TEST_F(Panes, TheFlexWindowsSplitterDragsWithTheMouseNormalAndMaximised)
 {
     ASSERT_NE(Open([] { SampleFlexWorksheet(); }, "Flex-Arbeitszeitblatt"), 0);
-    const std::vector<SplitterCase> cases = {{"between the entries and the plan", FX_SPLITTER, FX_FLEX_LIST, FX_AZP_LIST}};
+    const std::vector<SplitterCase> cases = {{"between the entries and the plan", 0, FX_FLEX_LIST, FX_AZP_LIST}};
     // The entries and the plan share the room 2 : 3.
     EXPECT_NEAR(Height(FX_FLEX_LIST) * 1.5, Height(FX_AZP_LIST), 4);
     DragEach(cases, FX_AZP_LIST, "normal");

@@ -330,7 +330,8 @@ struct SwitchCase {
 
 // Ctrl+Tab and Ctrl+F6 bring the next window inside the frame to the front, from the worksheet's
 // grid (which took them as its own keys) as from the project tree and the table inspector; with
-// Shift the one before. Pressed as often as there are windows, they come round to the first.
+// Shift the one before. The inspector, a tool window docked beside the others, is passed over: it
+// would come over the grid worked in. Pressed as often as there are windows, they come round.
 TEST_F(ProjectTree, CtrlTabAndCtrlF6GoToTheNextWindowInsideTheFrame)
 {
     ExpectWorksheetInsideTheFrame(NewProject(), "0", "0");
@@ -390,10 +391,14 @@ TEST_F(ProjectTree, CtrlTabAndCtrlF6GoToTheNextWindowInsideTheFrame)
         ASSERT_EQ(QApplication::focusWidget(), list);
         const auto first = std::find(order.begin(), order.end(), area->activeSubWindow());
         ASSERT_TRUE(first != order.end() && *first == subOf(list)) << name(area->activeSubWindow());
+        int now = static_cast<int>(first - order.begin());
         for (int press = 1; press <= n; ++press) {
             QTest::keyClick(window, c.key, c.mods);
             ASSERT_TRUE(renderer->Settle());
-            QMdiSubWindow* expected = order[static_cast<size_t>(((first - order.begin()) + c.step * press + n * press) % n)];
+            do
+                now = (now + c.step + n) % n;
+            while (order[static_cast<size_t>(now)] == subOf(table));
+            QMdiSubWindow* expected = order[static_cast<size_t>(now)];
             EXPECT_EQ(name(area->activeSubWindow()), name(expected)) << "press " << press;
             // The window brought forward has the keyboard.
             EXPECT_EQ(subOf(QApplication::focusWidget()), area->activeSubWindow()) << "press " << press;

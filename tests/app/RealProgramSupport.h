@@ -156,6 +156,7 @@ protected:
         ProcessUntil([&] {
             renderer->Settle(100);
             int newest = 0;
+            std::string title;
             {
                 Runtime::HostBaton b;
                 // Only dialogs of their own: the worksheet, its inspectors and the project
@@ -166,13 +167,11 @@ protected:
                     if (w && w->isWindow() && id != frameWindow)
                         newest = std::max(newest, id);
                 }
+                // Read under the same baton: a window that closes meanwhile has no title to read.
+                if (newest != 0)
+                    title = PropertyGet(newest, 0, Prop::Text, 0).Str();
             }
             if (newest != 0) {
-                std::string title;
-                {
-                    Runtime::HostBaton b;
-                    title = PropertyGet(newest, 0, Prop::Text, 0).Str();
-                }
                 quiet = 0;
                 if (title != "Berechnung läuft...") {
                     titles.push_back(title);

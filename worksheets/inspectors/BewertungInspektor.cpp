@@ -200,7 +200,7 @@ public:
 
     int OnEvent() override
     {
-        if (!OptimizationRunning && EventCurrent() < 0x200 && EventControl() == BEWINSP_TREE) {
+        if (!INSPEKTOR.HeldBySearch() && EventCurrent() < 0x200 && EventControl() == BEWINSP_TREE) {
             if (const int level = TreeEvent(EventCurrent()); level != LEVEL_BENIGN)
                 return level;
         }

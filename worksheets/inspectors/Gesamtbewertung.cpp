@@ -207,10 +207,8 @@ public:
 
     int OnEvent() override
     {
-        if (OptimizationRunning && EventCurrent() != EventDeferredReset) {
-            EventSkipDefault();
-            return LEVEL_NOTIFY;
-        }
+        // The rating is made from copies: a search in another worksheet changes nothing of it, so
+        // the window answers meanwhile (its own worksheet cannot search while it is open).
         if (EventCurrent() == EVENT_RESUME) {
             Refresh(true);
             return LEVEL_BENIGN;

@@ -1,6 +1,7 @@
 #include "worksheets/inspectors/InspektorWindow.h"
 
 #include "core/Projektmanager.h"
+#include "worksheets/Arbeitsblatt.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 
 namespace {
+constexpr int kDockedRight = 4;   // docking states: 1 left, 2 top, 4 right, 8 bottom, 16 floating
+
 // One list for every kind; the one-thread-at-a-time rule guards it.
 std::vector<CInspektor*>& OpenList()
 {
@@ -55,6 +58,11 @@ void CInspektor::Close()
         Wait(EventVisualClosed);
 }
 
+bool CInspektor::HeldBySearch() const
+{
+    return ARBEITSBLATT ? ARBEITSBLATT->IsOptimising() : OptimizationRunning;
+}
+
 std::vector<CInspektor*> CInspektor::OpenWindows(int kind)
 {
     std::vector<CInspektor*> result;
@@ -98,6 +106,8 @@ int InspektorWindow::OpenInspector(const WindowDesc& desc)
     OpenList().push_back(&INSPEKTOR);
     CreateWindow(desc);
     OpenWindow();
+    // A tool window docked at the right of the frame's area, not a document: Ctrl+Tab passes over it.
+    PropertySet(0, Prop::Docked, kDockedRight);
     RegisterHotKeys();
     return LEVEL_BENIGN;
 }
@@ -124,7 +134,7 @@ void InspektorWindow::Dock(bool docked)
 int InspektorWindow::OnEvent()
 {
     // The optimiser's candidates must not be read half made.
-    if (OptimizationRunning) {
+    if (INSPEKTOR.HeldBySearch()) {
         EventSkipDefault();
         return LEVEL_NOTIFY;
     }
@@ -164,10 +174,23 @@ void InspektorWindow::Refresh(bool force)
 {
     if (DeferRefresh(force))
         return;
-    for (CInspektor* other : CInspektor::OpenWindows(INSPEKTOR.GetKind()))
-        other->SetHidden(other != &INSPEKTOR);
+    ShowForWorkedOn();
     RefreshContent();
     FwWindow::Refresh(force);
+}
+
+void InspektorWindow::ShowForWorkedOn()
+{
+    const CArbeitsblatt* sheet = INSPEKTOR.GetArbeitsblatt();
+    const CArbeitsblatt* workedOn = CArbeitsblatt::WorkedOn();
+    if (workedOn && sheet && sheet != workedOn) {
+        INSPEKTOR.SetHidden(true);
+        return;
+    }
+    for (int kind = INSPEKTOR_TABELLE; kind <= INSPEKTOR_OEKO; ++kind)
+        for (CInspektor* other : CInspektor::OpenWindows(kind))
+            if (other == &INSPEKTOR || kind == INSPEKTOR.GetKind() || (sheet && other->GetArbeitsblatt() != sheet))
+                other->SetHidden(other != &INSPEKTOR);
 }
 
 int InspektorWindow::Teardown()

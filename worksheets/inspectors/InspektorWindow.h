@@ -1,10 +1,14 @@
 #pragma once
 // The pattern the worksheet's inspectors share: a tool window of one worksheet on a thread of its
-// own, refreshed whenever the worksheet posts EventRefresh. Of all open inspector windows of one
-// kind only the one refreshed last is shown - the inspector of the worksheet being worked on - so
-// each refresh hides the others. A docked window carries a caption group of its own with a close
-// button; floating, it has the system's title bar and the caption group gives its room to the
-// body. While a plan is optimised the window handles no events.
+// own, refreshed whenever the worksheet posts EventRefresh. Only the inspectors of the worksheet
+// being worked on (`CArbeitsblatt::WorkedOn`, the one whose window gained the focus last) show:
+// that worksheet's window hides the others' when it gains the focus, and a refresh shows the
+// inspector only when its worksheet is the one worked on (hiding the other worksheets' and the
+// other inspectors of its kind), else hides it - a worksheet refreshed in the background (its
+// search ended, its data changed) does not lay its inspector over the one worked on. A docked
+// window carries a caption group of its own with a close button; floating, it has the system's
+// title bar and the caption group gives its room to the body. While its worksheet's plan is
+// optimised the window handles no events; another worksheet's search holds nothing.
 //
 // CInspektor is the object the worksheet keeps (a CVisual); InspektorWindow is the base of the
 // window procedures' window objects.
@@ -47,6 +51,9 @@ public:
 
     // The inspectors of this kind whose windows are open, in the order they opened.
     static std::vector<CInspektor*> OpenWindows(int kind);
+    // While its worksheet's plan is being optimised (without a worksheet: any plan) the window
+    // takes no event: the search's candidates must not be read half made.
+    bool HeldBySearch() const;
 
 protected:
     friend class InspektorWindow;
@@ -62,8 +69,8 @@ public:
 
     int OnEvent() override;
     int OnAccepted() override;
-    // Hides the other inspectors of the kind, shows this one, then RefreshContent and the
-    // framework's refresh.
+    // Shows this inspector and hides the other worksheets' and the others of its kind (or hides
+    // this one when another worksheet is worked on), then RefreshContent and the framework's refresh.
     void Refresh(bool force = false) override;
     int Teardown() override;
 
@@ -83,5 +90,6 @@ protected:
     CInspektor& INSPEKTOR;
 
 private:
+    void ShowForWorkedOn();
     int BODY = 0;
 };

@@ -96,6 +96,14 @@ void Refresh(CArbeitsblatt& sheet, int which)
     }
 }
 
+// The worksheet worked on changed: its inspectors show, every other worksheet's hide.
+void WorkedOn(CArbeitsblatt& sheet)
+{
+    for (auto& [owner, satz] : Saetze())
+        for (int which = INSPEKTOR_TABELLE; which <= INSPEKTOR_OEKO; ++which)
+            satz->Get(which).SetHidden(owner != &sheet);
+}
+
 void Dispose(CArbeitsblatt& sheet)
 {
     auto found = Saetze().find(&sheet);
@@ -142,5 +150,6 @@ void InstallInspektoren()
     hooks.isOpen = IsOpen;
     hooks.refresh = Refresh;
     hooks.dispose = Dispose;
+    hooks.workedOn = WorkedOn;
     CArbeitsblatt::SetInspektoren(std::move(hooks));
 }

@@ -26,6 +26,7 @@
 #include "platform/qt/WindowView.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowInternal.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"
@@ -35,6 +36,7 @@
 #include "worksheets/inspectors/TabellenInspektor.h"
 
 #include "../AppTestSupport.h"
+#include "../DrawnLines.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -726,32 +728,51 @@ TEST_F(OnXvfb, At1280x800EveryWindowOpensInsideTheAreaAndShowsItsValues)
     Picture("xvfb_tiled");
 }
 
-// Both splitters of the worksheet window drag with the real mouse, in a maximised worksheet window.
+// Both borders between the worksheet window's panes drag with the real mouse, pressed where they
+// are drawn (the dark double line in a picture of the window: on its upper row, between its rows,
+// on its lower row, just below it), in a normal and in a maximised worksheet window.
 TEST_F(OnXvfb, TheSplittersDragWithTheRealMouse)
 {
     const int sheet = NewProjectWithItsSheetOpen();
     ASSERT_NE(sheet, 0);
     auto height = [&](int list) { return renderer->ControlWidget(sheet, list)->height(); };
+    int pressed = 0;
     for (bool maximised : {false, true}) {
         if (maximised) {
             renderer->View(sheet)->Top()->showMaximized();
             ASSERT_TRUE(Until(*renderer, [&] { return renderer->View(sheet)->Top()->isMaximized() && Filled(sheet); }));
         }
-        for (auto [splitter, upper, lower] : {std::tuple{AB_SPLITTER_AKB, AB_AKB_LIST, AB_SBP_LIST},
-                                              std::tuple{AB_SPLITTER_SBP, AB_SBP_LIST, AB_AZP_LIST}}) {
-            SCOPED_TRACE(std::to_string(splitter) + (maximised ? " maximised" : " normal"));
-            QWidget* s = renderer->ControlWidget(sheet, splitter);
-            // In its middle, once the windows are placed.
-            QPoint g;
+        for (auto [border, upper, lower] : {std::tuple{size_t(0), AB_AKB_LIST, AB_SBP_LIST},
+                                            std::tuple{size_t(1), AB_SBP_LIST, AB_AZP_LIST}}) {
+            SCOPED_TRACE(std::to_string(border) + (maximised ? " maximised" : " normal"));
+            QWidget* win = renderer->View(sheet)->Top();
+            QWidget* client = renderer->View(sheet)->Client();
+            // Where the border is drawn, once the windows are placed.
+            std::vector<apptest::DrawnLine> lines;
             ASSERT_TRUE(Until(*renderer, [&] {
-                g = s->mapToGlobal(s->rect().center());
-                return Filled(sheet) && QApplication::widgetAt(g) == s;
-            })) << "the splitter is not the widget on the screen at its place";
+                const QRect area(client->mapTo(win, QPoint(0, 0)), client->size());
+                lines = apptest::DrawnDoubleLines(win->grab().toImage(), area.adjusted(40, 0, -24, 0));
+                return Filled(sheet) && lines.size() == 2;
+            })) << "borders drawn: " << lines.size();
+            const apptest::DrawnLine line = lines[border];
+            const int rows[] = {line.top, (line.top + line.bottom) / 2, line.bottom, line.bottom + 2};
+            const QPoint g = win->mapToGlobal(QPoint(client->mapTo(win, QPoint(client->width() / 2, 0)).x(), rows[pressed++ % 4]));
             const int before = height(upper), both = height(upper) + height(lower);
             XDo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
             XDo({"mousedown", "1"});
             for (int dy = 10; dy <= 40; dy += 10)
                 XDo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y() + dy)});
+            // Held still while the window's model changes (its timer changes it every few tenths of
+            // a second) and the screen shows that: the drawn border stays with the mouse.
+            {
+                Runtime::HostBaton b;
+                WindowInternal::Changed(*WindowFind(sheet));
+            }
+            EXPECT_TRUE(Until(*renderer, [&] {
+                const QRect area(client->mapTo(win, QPoint(0, 0)), client->size());
+                lines = apptest::DrawnDoubleLines(win->grab().toImage(), area.adjusted(40, 0, -24, 0));
+                return lines.size() == 2 && std::abs(lines[border].top - (line.top + 40)) <= 2;
+            })) << "held, the border is drawn at " << (lines.size() == 2 ? lines[border].top : -1) << " (was " << line.top << ")";
             XDo({"mouseup", "1"});
             EXPECT_TRUE(Until(*renderer, [&] { return std::abs(height(upper) - (before + 40)) <= 6; }))
                 << "the list above stayed " << height(upper) << " (was " << before << ")";

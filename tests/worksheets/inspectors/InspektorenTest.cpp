@@ -20,6 +20,7 @@
 #include "core/Projektmanager.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"
@@ -570,9 +571,10 @@ TEST_F(InspektorenTest, EachWorksheetWindowPublishesItsOwnChecker)
     driver->Close(first.WIN);
 }
 
-// While one worksheet's plan is optimised, another worksheet's window takes no command and no
-// close, and a second search cannot start and end the first one's flag.
-TEST_F(InspektorenTest, AnotherWorksheetWaitsWhileAPlanIsOptimised)
+// While one worksheet's plan is optimised, another worksheet's window works on: it takes its
+// commands (its inspector opens) and its close; only a second search is refused, with a word, and
+// leaves the first one's flag set.
+TEST_F(InspektorenTest, AnotherWorksheetWorksOnWhileAPlanIsOptimised)
 {
     CArbeitsblatt& first = sheet(1);
     Sample(first);
@@ -586,27 +588,27 @@ TEST_F(InspektorenTest, AnotherWorksheetWaitsWhileAPlanIsOptimised)
     };
     running(true);   // the first worksheet's search
     driver->ChooseMenu(window, "Ansicht|Bewertungs-Inspektor");
-    EXPECT_FALSE(second.IsInspektorOpen(2));
+    EXPECT_TRUE(second.IsInspektorOpen(2));
     driver->ChooseMenu(window, "Arbeitszeitplan|Optimieren");
     EXPECT_EQ(driver->FindWindow("Arbeitszeitplan generieren"), 0);
+    ASSERT_TRUE(driver->HasMessage());
+    EXPECT_NE(driver->Message().text.find("bereits ein Arbeitszeitplan optimiert"), std::string::npos)
+        << driver->Message().text;
+    driver->AnswerMessage(BUTTON_OK);
     {
         Runtime::HostBaton b;
-        second.OptimizeAZP();
         EXPECT_TRUE(OptimizationRunning);
     }
     driver->Close(window);
-    EXPECT_TRUE(second.IsActive());
-    running(false);   // the search ended
-    driver->ChooseMenu(window, "Ansicht|Bewertungs-Inspektor");
-    EXPECT_TRUE(second.IsInspektorOpen(2));
-    driver->Close(window);
     EXPECT_FALSE(second.IsActive());
+    EXPECT_FALSE(second.IsInspektorOpen(2));
+    running(false);
 }
 
-// The project closing (or the program ending) while another worksheet's plan is optimised: the
-// window keeps the close it was asked for and closes once the search is over, so that the project
-// manager waiting for it is not left waiting for ever.
-TEST_F(InspektorenTest, AWorksheetAskedToCloseDuringAnotherSearchClosesAfterIt)
+// The project closing (or the program ending) while another worksheet's plan is optimised: a
+// worksheet that is not searching closes at once, so that the project manager waiting for it is
+// not left waiting.
+TEST_F(InspektorenTest, AWorksheetAskedToCloseDuringAnotherSearchCloses)
 {
     CArbeitsblatt& second = *static_cast<CArbeitsblatt*>(projekt().AddArbeitsblatt(ARBEITSBLATT_AZ));
     Sample(second);
@@ -617,14 +619,9 @@ TEST_F(InspektorenTest, AWorksheetAskedToCloseDuringAnotherSearchClosesAfterIt)
         second.CloseRequest();
     }
     driver->WaitIdle();
-    EXPECT_TRUE(second.IsActive());
-    {
-        Runtime::HostBaton b;
-        OptimizationRunning = false;
-        second.PostToOwner(EventRefresh);   // as the search does when it ends
-    }
-    driver->WaitIdle();
     EXPECT_FALSE(second.IsActive());
+    Runtime::HostBaton b;
+    OptimizationRunning = false;
 }
 
 } // namespace
