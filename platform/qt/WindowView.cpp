@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QMoveEvent>
 #include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
@@ -354,6 +355,16 @@ static QSize LeastSize(QMdiSubWindow* s)
     return s->minimumSizeHint().expandedTo(s->minimumSize());
 }
 
+// A window placed anew while another one is being synced: its program hears of the place once the
+// sync is over (a move heard during a sync is taken as the program's own and not reported).
+static void ReportLater(QMdiSubWindow* s)
+{
+    QTimer::singleShot(0, s, [s] {
+        QMoveEvent moved(s->pos(), s->pos());
+        QCoreApplication::sendEvent(s, &moved);
+    });
+}
+
 // The width a window keeps when it makes room for another: its least, and no less than its menu
 // bar and tool bars need, so that none of their items goes behind the bar's extension button.
 static int RoomyWidth(QMdiSubWindow* s)
@@ -381,18 +392,33 @@ static void MakeRoomLeftOf(QMdiSubWindow* side, int edge)
         // It keeps its place and gives up width first; only at that width it moves left.
         const int width = std::max(std::min(s->width(), RoomyWidth(s)), std::min(s->width(), edge - s->x()));
         s->setGeometry(std::max(0, std::min(s->x(), edge - width)), s->y(), width, s->height());
+        ReportLater(s);
     }
 }
 
-// The windows of the area that reach below `edge` end above it and give up height, down to their
-// least height; a maximised or minimised one stays as it is.
-static void MakeRoomAbove(QMdiSubWindow* below, int edge)
+// The windows of the area above the columns of `below` that reach below its top end above it and
+// give up height, down to their least height; where they cannot give all of it, `below` gives up
+// height itself, down to its least. A maximised or minimised window stays as it is.
+static void MakeRoomAbove(QMdiSubWindow* below)
 {
+    const int edge = below->y();
+    auto above = [below](QMdiSubWindow* s) {
+        return s != below && s->isVisible() && !s->isMinimized() && !s->isMaximized() &&
+               s->x() <= below->geometry().right() && s->geometry().right() >= below->x();
+    };
+    int top = edge;
     for (QMdiSubWindow* s : below->mdiArea()->subWindowList()) {
-        if (s == below || !s->isVisible() || s->isMinimized() || s->isMaximized() || s->geometry().bottom() < edge)
+        if (!above(s) || s->geometry().bottom() < edge)
             continue;
-        const int height = std::max(LeastSize(s).height(), std::min(s->height(), edge));
+        const int height = std::max(LeastSize(s).height(), std::min(s->height(), edge - s->y()));
         s->setGeometry(s->x(), std::max(0, std::min(s->y(), edge - height)), s->width(), height);
+        ReportLater(s);
+        top = std::max(top, s->geometry().bottom() + 1);
+    }
+    if (top > edge) {
+        const int room = below->mdiArea()->viewport()->height();
+        const int height = std::max(LeastSize(below).height(), room - top);
+        below->setGeometry(below->x(), std::max(0, room - height), below->width(), height);
     }
 }
 
@@ -1882,7 +1908,7 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
                 if (first && ToPixels(place.x()) > at.x() && ToPixels(place.x()) >= room.width())
                     MakeRoomLeftOf(sub_, at.x());
                 if (first && ToPixels(place.y()) > at.y() && ToPixels(place.y()) >= room.height())
-                    MakeRoomAbove(sub_, at.y());
+                    MakeRoomAbove(sub_);
             } else {
                 QPoint at(ToPixels(place.x()), ToPixels(place.y()));
                 if (place.x() || place.y())

@@ -141,7 +141,11 @@ public:
                   .Add(Ctl::Tab("SBP").Id(kTabSBP).Name("?TABSBP"))
                   .Add(Ctl::Tab("AZP").Id(kTabAZP).Name("?TABAZP")));
         d.Add(Ctl::List("40L|").Id(OEKO_LIST).Name("?LISTKOSTENMATRIX").At(6, 34, w - 12, h - 40));
-        return OpenInspector(d);
+        const int level = OpenInspector(d);
+        // Lower than designed, its list scrolls: it may give up height below a worksheet.
+        if (level == LEVEL_BENIGN)
+            PropertySet(0, Prop::MinHeight, 90);
+        return level;
     }
 
     void AfterOpen() override
