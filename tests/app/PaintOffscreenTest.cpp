@@ -29,6 +29,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -271,6 +273,50 @@ TEST_F(Painting, GridsAndTreeKeepTheirContentsBehindAWizardAndDuringAGeneration)
     Shot(QStringLiteral("waehrend_der_suche"));
     CancelSearchAfter(0);
     CloseMessages();
+}
+
+// While a plan is optimised the worksheet's menus are greyed, and so are its tool bar's icons: the
+// bar's pixels show no colour then, where they showed colour before.
+TEST_F(Painting, TheToolBarIsGreyedWithTheMenusDuringTheSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    QWidget* top = renderer->View(sheet)->Top();
+    QToolBar* bar = top->findChild<QToolBar*>();
+    QMenuBar* menus = top->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar && menus);
+    // Pixels of the bar that are clearly coloured (the icons' blue, green, red and yellow).
+    auto coloured = [&] {
+        QWidget* window = bar->window();
+        const QPoint at = bar->mapTo(window, QPoint(0, 0));
+        const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height()).toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixelColor(x, y).hsvSaturation() > 120 && shown.pixelColor(x, y).value() > 60 ? 1 : 0;
+        return n;
+    };
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised) {
+            top->showMaximized();
+            ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->isMaximized(); }));
+        }
+        ASSERT_TRUE(renderer->Settle());
+        const int before = coloured();
+        ASSERT_GT(before, 100) << "the tool bar shows no coloured icons to begin with";
+
+        Trigger(sheet, AB_AZP_GENERIEREN);
+        FinishWizard("Arbeitszeitplan generieren");
+        ASSERT_NE(WaitFor("Berechnung läuft...", 30000), 0);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && !menus->isEnabled(); }, 30000)) << "the menus were not greyed";
+        Shot(QStringLiteral("werkzeugleiste_waehrend_der_suche"));
+        EXPECT_LT(coloured(), before / 10) << "coloured pixels of the tool bar during the search (before: " << before << ")";
+        CancelSearchAfter(0);
+        CloseMessages();
+        EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && menus->isEnabled() && coloured() >= before * 9 / 10; }))
+            << "the tool bar is not coloured again after the search";
+    }
 }
 
 } // namespace
