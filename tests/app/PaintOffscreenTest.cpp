@@ -16,6 +16,7 @@
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
+#include "worksheets/inspectors/BewertungInspektor.h"
 #include "worksheets/inspectors/InspektorWindow.h"
 
 #include "../platform/qt/QtTestSupport.h"
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QScreen>
 #include <QWindow>
@@ -273,6 +275,72 @@ TEST_F(Painting, GridsAndTreeKeepTheirContentsBehindAWizardAndDuringAGeneration)
     Shot(QStringLiteral("waehrend_der_suche"));
     CancelSearchAfter(0);
     CloseMessages();
+}
+
+// With the evaluation inspector open: the shift demand grid ends with Sunday (no empty day-wide
+// column after it, where a click would draw the selection), and the inspector's tree lets every
+// criterion's name be read whole: drawn whole, or scrolled into sight with its scroll bar.
+TEST_F(Painting, WithTheEvaluationInspectorTheGridEndsWithSundayAndTheNamesCanBeRead)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    ListView* shifts = List(sheet, AB_SBP_LIST);
+    ASSERT_NE(shifts, nullptr);
+    const int sundayRight = shifts->ColumnLeft(9);   // the name column, then Monday to Sunday
+    Trigger(sheet, AB_BEWERTUNG_INSP_ITEM);
+    const int inspector = WaitFor("Bewertungs-Inspektor");
+    ASSERT_NE(inspector, 0) << OpenTitles();
+    ASSERT_TRUE(renderer->Settle());
+    Shot(QStringLiteral("bewertungsinspektor_offen"));
+    // Right of Sunday's cells the rows show the list's ground within a few pixels: no cell there.
+    const QImage grid = Drawn(shifts);
+    const int row = shifts->RowTop(0) + shifts->LineHeight() / 2;
+    int drawn = 0;
+    for (int x = sundayRight + 4; x < std::min(grid.width(), sundayRight + shifts->ToViewport(40)); ++x)
+        drawn += grid.pixelColor(x, row) != shifts->palette().color(QPalette::Base) ? 1 : 0;
+    EXPECT_LT(drawn, 3) << "a column is drawn after Sunday (" << drawn << " pixels)";
+
+    auto* names = List(inspector, BEWINSP_TREE);
+    ASSERT_NE(names, nullptr);
+    QScrollBar* across = names->horizontalScrollBar();
+    // The rightmost letter of each row in sight, in the tree's pixels.
+    auto cutRows = [&] {
+        const QImage image = Drawn(names);
+        std::string cut;
+        for (int shown = 0; shown < std::min<int64_t>(names->VisibleRows(), names->RowCount() - names->TopRow()); ++shown) {
+            const int top = names->RowTop(shown) + 2, bottom = names->RowTop(shown + 1) - 2;
+            for (int y = top; y < bottom; ++y)
+                if (image.pixelColor(image.width() - 3, y).value() < 120 &&
+                    names->Look(names->TopRow() + 1 + shown, 1).back != names->palette().color(QPalette::Highlight)) {
+                    cut += "\"" + names->Look(names->TopRow() + 1 + shown, 1).text + "\" ";
+                    break;
+                }
+        }
+        return cut;
+    };
+    if (!cutRows().empty()) {
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && across->isVisible() && across->maximum() > 0; }))
+            << "names cut with no scroll bar: " << cutRows();
+        across->setValue(across->maximum());
+        ASSERT_TRUE(renderer->Settle());
+        EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && cutRows().empty(); }))
+            << "scrolled to the end, still cut: " << cutRows();
+    }
+}
+
+// The overall rating closes with Return, as with its "Schließen", where the focus stands when it opens.
+TEST_F(Painting, ReturnClosesTheOverallRating)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    Trigger(sheet, AB_GESAMTBEWERTUNG_BUTTON);
+    const int rating = WaitFor("Gesamtbewertung AZP");
+    ASSERT_NE(rating, 0) << OpenTitles();
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && QApplication::activeWindow() == renderer->WindowWidget(rating)->window(); }));
+    Key(Qt::Key_Return, rating);
+    EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && WindowTitled("Gesamtbewertung AZP") == 0; }))
+        << "the overall rating is still open after Return";
+    CloseMessages(5000);
 }
 
 // While a plan is optimised the worksheet's menus are greyed, and so are its tool bar's icons: the
