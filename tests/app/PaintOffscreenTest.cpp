@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -326,6 +327,37 @@ TEST_F(Painting, WithTheEvaluationInspectorTheGridEndsWithSundayAndTheNamesCanBe
         EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && cutRows().empty(); }))
             << "scrolled to the end, still cut: " << cutRows();
     }
+}
+
+// The plan quality of the same plan reads the same in "Gütewert berechnen" and in the overall
+// rating, to the last of its four decimals.
+TEST_F(Painting, ThePlanQualityReadsTheSameInTheMessageAndInTheOverallRating)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    Trigger(sheet, AB_AZP_GUETEWERT);
+    const int message = WaitFor("Plangütewert AZP");
+    ASSERT_NE(message, 0) << OpenTitles();
+    QString said;
+    for (QLabel* l : renderer->WindowWidget(message)->window()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(QStringLiteral("beträgt ")))
+            said = l->text().section(QStringLiteral("beträgt "), 1).trimmed();
+    ASSERT_FALSE(said.isEmpty()) << "no value in the message";
+    CloseMessages(5000);
+    Trigger(sheet, AB_GESAMTBEWERTUNG_BUTTON);
+    const int rating = WaitFor("Gesamtbewertung AZP");
+    ASSERT_NE(rating, 0) << OpenTitles();
+    const int field = ControlNamed(rating, "?Guetewert");
+    ASSERT_NE(field, 0);
+    QString shown;
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        auto* l = qobject_cast<QLabel*>(renderer->ControlWidget(rating, field));
+        shown = l ? l->text().trimmed() : QString();
+        return !shown.isEmpty() && shown != QStringLiteral("1,234");
+    }));
+    EXPECT_EQ(shown.toStdString(), said.toStdString());
+    CloseMessages(5000);
 }
 
 // The overall rating closes with Return, as with its "Schließen", where the focus stands when it opens.
