@@ -384,6 +384,9 @@ uint8_t CArbeitsblatt::TakeRequest(int request, const std::string& text)
         BEZEICHNUNG = std::string(Utf8Prefix(text, kNameLength));
         // The name is stored with the next save: closing without one must ask, or it is lost.
         FILEMANAGER.SetChanged(true);
+        // An open window shows the new name in its title now, not at its next refresh of its own.
+        if (IsActive())
+            PostToOwner(EventRefresh);
         return STORE_DONE;
     case TREE_NEW:
         GlobalProjektmanager.NewArbeitsblatt(true, 0);

@@ -87,8 +87,6 @@ public:
         SHEET.BindSBPList(AB_SBP_LIST);
         SHEET.BindAZPList(AB_AZP_LIST, AB_SWAP, Win());
         SHEET.PublishChecker();
-        PropertySet(0, Prop::MinWidth, 300);
-        PropertySet(0, Prop::MinHeight, 200);
         Layout();
         ControlSelect(AB_AZP_LIST);
         SHEET.SelectPane(AB_AZP_LIST);

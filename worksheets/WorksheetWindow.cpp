@@ -14,6 +14,7 @@
 
 namespace {
 constexpr int kTitleHeight = 11;
+constexpr int kManagerGap = 6;   // units: the manager's frame, which its width leaves out
 constexpr int kZoom[5] = {75, 90, 100, 125, 150};
 } // namespace
 
@@ -29,11 +30,24 @@ void CWorksheetWindow::OpenSheetWindow(WindowDesc& d)
     d.resizable = true;
     d.w = 520;
     d.h = 340;
+    // Opened from the project tree, the window stands right of the project manager rather than
+    // over it, so the tree stays in reach; where the frame's area is too narrow for that, the
+    // renderer narrows it, down to its least width, and only then moves it left over the manager.
+    const int manager = GlobalProjektmanager.WIN;
+    if (manager != 0 && WindowExists(manager) && !PropertyGet(manager, 0, Prop::Maximize, 0).Bool() &&
+        !PropertyGet(manager, 0, Prop::Iconize, 0).Bool()) {
+        d.x = int(PropertyGet(manager, 0, Prop::Xpos, 0).Int() + PropertyGet(manager, 0, Prop::Width, 0).Int()) +
+              kManagerGap;
+        d.y = int(PropertyGet(manager, 0, Prop::Ypos, 0).Int());
+    }
     d.Add(WorksheetMenubar(BAR));
     d.Add(WorksheetToolbar(BAR));
     PANES.Describe(d);
     CreateWindow(d);
     OpenWindow();
+    // Said before the window is first shown: it may open narrower than designed beside the tree.
+    PropertySet(0, Prop::MinWidth, 300);
+    PropertySet(0, Prop::MinHeight, 200);
 }
 
 int CWorksheetWindow::OnEvent()

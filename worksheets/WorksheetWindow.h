@@ -32,7 +32,8 @@ public:
 
 protected:
     // Creates and opens the window described by `d` (its name, title, icon and timer): a sizable MDI
-    // child of 520 x 340 with the worksheet's menus, toolbar and panes.
+    // child of 520 x 340, at least 300 x 200, with the worksheet's menus, toolbar and panes, right of
+    // the project manager when that is open (a stored place wins).
     void OpenSheetWindow(WindowDesc& d);
     // The window's part of a refresh: its check marks, inspector icon and title.
     virtual void ShowState() {}

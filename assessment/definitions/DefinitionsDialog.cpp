@@ -180,10 +180,14 @@ public:
         if (mode_ & DEFINITIONS_GRENZWERTE) {
             d.w -= kNarrower;
             for (ControlDesc& c : d.controls) {
-                if (c.id == sheet_)
+                if (c.id == sheet_) {
                     c.w -= kNarrower;
-                else
+                    // The groups take the criteria panel's room that the tab captions keep, so
+                    // that no empty strip stands right of them.
+                    WidenGroups(c, c.x + c.w - 6 - (kLeft + kGroupW));
+                } else {
                     c.x -= kNarrower;
+                }
             }
         }
         CreateWindow(d);
@@ -312,6 +316,18 @@ private:
         const int id = Next();
         tabs_.push_back(id);
         return Ctl::Tab(text).Id(id);
+    }
+
+    // Groups (and the lines inside them) that end at the constraint groups' right edge reach
+    // `more` units further.
+    static void WidenGroups(ControlDesc& c, int more)
+    {
+        const int right = c.x + c.w;
+        if (c.kind != ControlKind::Tab && c.kind != ControlKind::Sheet &&
+            (right == kLeft + kGroupW || right == kPromptX + kGroupW - 12))
+            c.w += more;
+        for (ControlDesc& child : c.children)
+            WidenGroups(child, more);
     }
 
     ControlDesc Group(const std::string& caption, int y, int h, int x = kLeft, int w = kGroupW)

@@ -105,8 +105,8 @@ public:
         return RUHEZEITEN;
     }
 
-    // The plan quality value: every record of every cell adds WERT / (its criterion's weight).
-    // 0.0 when there is no record.
+    // The plan quality value: every record of every cell adds WERT / (its criterion's weight),
+    // to nine decimals (the same whatever order the records came in). 0.0 when there is no record.
     double ComputeQuality() const;
 
     // Asks the criterion of each of cell i's records, in order, to draw its marker.

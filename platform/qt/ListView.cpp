@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QPointer>
 #include <QWheelEvent>
@@ -232,6 +233,16 @@ void ListView::UpdateScrollBars()
         total += col.width;
         if (!col.fixed)
             ++scrollable;
+    }
+    if (SidewaysByPixels()) {
+        const int room = std::max(0, contentWidth_ - viewport()->width());
+        shift_ = std::min(shift_, room);
+        horizontalScrollBar()->setRange(0, room);
+        horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+        horizontalScrollBar()->setSingleStep(ToViewport(TREE_INDENT));
+        horizontalScrollBar()->setValue(shift_);
+        syncing_ = was;
+        return;
     }
     bool needH = total > ModelWidth() && scrollable > 1;
     horizontalScrollBar()->setRange(0, needH ? scrollable - 1 : std::min(hscroll_, std::max(0, scrollable - 1)));
@@ -470,9 +481,14 @@ void ListView::PaintRows(QPainter& p, bool mayAsk)
     QColor selBack = HasColor(selBack_) ? ToColor(selBack_) : palette().color(QPalette::Highlight);
     bool noColumns = format_.columns.empty();
     const int headerBottom = ToViewport(headerHeight_);
-    const int listWidth = ModelWidth();
+    const bool sideways = SidewaysByPixels();
+    // Scrolled sideways, the row reaches as far as the widest row drawn.
+    const int listWidth = sideways ? std::max(ModelWidth(), ToModel(contentWidth_) + 1) : ModelWidth();
     const int indentPx = ToViewport(TREE_INDENT);
     p.setClipRect(QRect(0, headerBottom, viewport()->width(), viewport()->height() - headerBottom));
+    if (sideways)
+        p.translate(-shift_, 0);
+    int widest = 0;
     int x = 0;
     for (int i = 0; i < vis; ++i) {
         int64_t row = top_ + 1 + i;
@@ -562,9 +578,13 @@ void ListView::PaintRows(QPainter& p, bool mayAsk)
                 p.setPen(cf);
                 QRect tr(textLeft, y, cell.right() - 2 - textLeft, line);
                 DrawCellText(p, tr, AlignOf(c.align), Q(text));
+                if (sideways)
+                    widest = std::max(widest, textLeft + QFontMetrics(f).horizontalAdvance(Q(text)) + 4);
             }
             p.setPen(palette().color(QPalette::Mid));
-            if (c.rightBorder)
+            // A list's only column reaches to the list's edge: its border there would stand apart
+            // from the rows as a stray line.
+            if (c.rightBorder && width == c.width)
                 p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
             if (c.underline)
                 p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
@@ -572,10 +592,21 @@ void ListView::PaintRows(QPainter& p, bool mayAsk)
         if (selected && hasFocus()) {
             p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(0, y, std::min(x, viewport()->width()) - 1, line - 1));
+            p.drawRect(QRect(0, y, std::min(x, viewport()->width() + shift_) - 1, line - 1));
         }
     }
     p.setClipping(false);
+    if (sideways) {
+        p.translate(shift_, 0);
+        // The scroll bar follows the rows drawn, once the drawing is over.
+        if (widest != contentWidth_) {
+            contentWidth_ = widest;
+            QTimer::singleShot(0, this, [self = QPointer<ListView>(this)] {
+                if (self)
+                    self->UpdateScrollBars();
+            });
+        }
+    }
 }
 
 void ListView::DrawCellText(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text)
@@ -741,7 +772,7 @@ void ListView::SendMouse(QMouseEvent* e, int kind)
     WindowMessage m;
     m.kind = static_cast<WindowMessage::Kind>(kind);
     QPoint pos = e->position().toPoint();
-    m.x = ToModel(pos.x());
+    m.x = ToModel(pos.x() + (SidewaysByPixels() ? shift_ : 0));
     m.y = ToModel(pos.y());
     Qt::MouseButton b = kind == static_cast<int>(WindowMessage::Kind::MouseMove) ? Qt::NoButton : e->button();
     m.button = b == Qt::RightButton ? Key::MOUSE_RIGHT : b == Qt::MiddleButton ? Key::MOUSE_CENTER
@@ -852,6 +883,11 @@ void ListView::scrollContentsBy(int, int)
         return;
     int64_t newTop = verticalScrollBar()->value();
     int newH = horizontalScrollBar()->value();
+    if (SidewaysByPixels()) {
+        // Scrolled by pixels, the view's own matter: the program's columns do not move.
+        shift_ = newH;
+        newH = hscroll_;
+    }
     bool v = newTop != top_, h = newH != hscroll_;
     top_ = newTop;
     hscroll_ = newH;

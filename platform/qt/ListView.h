@@ -117,6 +117,10 @@ private:
     ListFormat format_;
     int64_t rows_ = 0, selected_ = 0, top_ = 0;
     int column_ = 1, hscroll_ = 0;
+    // A list of one column (a tree) scrolls its rows sideways by pixels, so that a row longer
+    // than the list can be read: the widest row drawn (pixels) and how far it is scrolled.
+    bool SidewaysByPixels() const { return format_.columns.size() == 1; }
+    int contentWidth_ = 0, shift_ = 0;
     int lineHeight_ = 12, headerHeight_ = 0;      // units
     double scale_ = 1.0;                         // pixels per unit
     bool noBar_ = false, hasHeaders_ = false, hasGroupHeaders_ = false;

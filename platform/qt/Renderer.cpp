@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -480,6 +483,25 @@ void Renderer::ShowMessage(UiRequest& r)
     box->open();
 }
 
+namespace {
+// The file dialog's date column in German: the list of files writes its dates in the system's
+// locale, which on a machine set up in English gives English month names.
+class GermanDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && index.column() == 3 && role == Qt::DisplayRole) {
+            const QDateTime when = files->lastModified(mapToSource(index));
+            if (when.isValid())
+                return QLocale(QLocale::German, QLocale::Germany).toString(when, QStringLiteral("d. MMM yyyy HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+} // namespace
+
 void Renderer::ShowFileDialog(UiRequest& r)
 {
     QString suffix;
@@ -488,6 +510,7 @@ void Renderer::ShowFileDialog(UiRequest& r)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("fileDialog%1").arg(r.id));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setProxyModel(new GermanDates(dialog));
     dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!filters.isEmpty())

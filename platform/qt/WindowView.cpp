@@ -43,6 +43,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QMoveEvent>
+#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -399,15 +401,70 @@ static QSize LeastSize(QMdiSubWindow* s)
     return s->minimumSizeHint().expandedTo(s->minimumSize());
 }
 
+// A window placed anew while another one is being synced: its program hears of the place once the
+// sync is over (a move heard during a sync is taken as the program's own and not reported).
+static void ReportLater(QMdiSubWindow* s)
+{
+    QTimer::singleShot(0, s, [s] {
+        QMoveEvent moved(s->pos(), s->pos());
+        QCoreApplication::sendEvent(s, &moved);
+    });
+}
+
+// The width a window keeps when it makes room for another: its least, and no less than its menu
+// bar and tool bars need, so that none of their items goes behind the bar's extension button.
+static int RoomyWidth(QMdiSubWindow* s)
+{
+    int bars = 0;
+    if (QWidget* inside = s->widget()) {
+        for (QToolBar* b : inside->findChildren<QToolBar*>())
+            if (b->isVisible())
+                bars = std::max(bars, b->sizeHint().width());
+        for (QMenuBar* b : inside->findChildren<QMenuBar*>())
+            if (b->isVisible())
+                bars = std::max(bars, b->sizeHint().width());
+        bars += s->width() - inside->width();
+    }
+    return std::max(LeastSize(s).width(), bars);
+}
+
 // The windows of the area that reach into the column from `edge` rightwards move left of it and
-// give up width, down to their least width; a maximised or minimised one stays as it is.
+// give up width, down to the width their bars need; a maximised or minimised one stays as it is.
 static void MakeRoomLeftOf(QMdiSubWindow* side, int edge)
 {
     for (QMdiSubWindow* s : side->mdiArea()->subWindowList()) {
         if (s == side || !s->isVisible() || s->isMinimized() || s->isMaximized() || s->geometry().right() < edge)
             continue;
-        const int width = std::max(LeastSize(s).width(), std::min(s->width(), edge));
+        // It keeps its place and gives up width first; only at that width it moves left.
+        const int width = std::max(std::min(s->width(), RoomyWidth(s)), std::min(s->width(), edge - s->x()));
         s->setGeometry(std::max(0, std::min(s->x(), edge - width)), s->y(), width, s->height());
+        ReportLater(s);
+    }
+}
+
+// The windows of the area above the columns of `below` that reach below its top end above it and
+// give up height, down to their least height; where they cannot give all of it, `below` gives up
+// height itself, down to its least. A maximised or minimised window stays as it is.
+static void MakeRoomAbove(QMdiSubWindow* below)
+{
+    const int edge = below->y();
+    auto above = [below](QMdiSubWindow* s) {
+        return s != below && s->isVisible() && !s->isMinimized() && !s->isMaximized() &&
+               s->x() <= below->geometry().right() && s->geometry().right() >= below->x();
+    };
+    int top = edge;
+    for (QMdiSubWindow* s : below->mdiArea()->subWindowList()) {
+        if (!above(s) || s->geometry().bottom() < edge)
+            continue;
+        const int height = std::max(LeastSize(s).height(), std::min(s->height(), edge - s->y()));
+        s->setGeometry(s->x(), std::max(0, std::min(s->y(), edge - height)), s->width(), height);
+        ReportLater(s);
+        top = std::max(top, s->geometry().bottom() + 1);
+    }
+    if (top > edge) {
+        const int room = below->mdiArea()->viewport()->height();
+        const int height = std::max(LeastSize(below).height(), room - top);
+        below->setGeometry(below->x(), std::max(0, room - height), below->width(), height);
     }
 }
 
@@ -538,6 +595,8 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     v.splitter = IsSplitter(c);
     auto parentIt = ctls_.find(c.parent);
     Ctl* parent = parentIt == ctls_.end() ? nullptr : &parentIt->second;
+    // The tool bar a control lies in: its parent's, or that of the panel it lies in there.
+    QToolBar* bar = parent ? (parent->toolbar ? parent->toolbar.data() : parent->barOfPanel.data()) : nullptr;
     int id = c.id, win = id_;
     QtHost* host = &host_;
     // Whatever a button or menu item starts reads the fields as they stand on the screen.
@@ -554,7 +613,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     };
 
     QWidget* area = client_;
-    if (!area && !IsMenuKind(c.kind) && c.kind != ControlKind::Toolbar && !(parent && parent->toolbar)) {
+    if (!area && !IsMenuKind(c.kind) && c.kind != ControlKind::Toolbar && !bar) {
         // The frame's own controls besides menus and tool bars have no client area to lie in.
         ctls_[id] = v;
         return;
@@ -646,12 +705,12 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
         return;
     }
 
-    // A button in a tool bar is a tool button; panels there are separators; other controls sit
-    // in the bar as they are.
-    if (parent && parent->toolbar) {
+    // A button in a tool bar is a tool button; panels there are separators, and the buttons
+    // inside them tool buttons after them; other controls sit in the bar as they are.
+    if (bar) {
         v.inToolbar = true;
         if (c.kind == ControlKind::Button) {
-            auto* a = new QAction(Q(c.Get(Prop::Text).Str()), parent->toolbar);
+            auto* a = new QAction(Q(c.Get(Prop::Text).Str()), bar);
             StdAction std = c.std;
             QObject::connect(a, &QAction::triggered, this, [this, press, std] {
                 if (host_.Syncing())
@@ -660,9 +719,9 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
                     emit StdActionRequested(static_cast<int>(std));
                 press();
             });
-            parent->toolbar->addAction(a);
+            bar->addAction(a);
             v.action = a;
-            if (QWidget* b = parent->toolbar->widgetForAction(a)) {
+            if (QWidget* b = bar->widgetForAction(a)) {
                 b->setObjectName(Q(c.name));
                 v.widget = b;
             }
@@ -670,13 +729,15 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
             return;
         }
         if (c.kind == ControlKind::Panel || c.kind == ControlKind::Line || c.kind == ControlKind::Box) {
-            v.action = parent->toolbar->addSeparator();
+            v.action = bar->addSeparator();
+            if (c.kind == ControlKind::Panel)
+                v.barOfPanel = bar;
             ctls_[id] = v;
             return;
         }
     }
 
-    QWidget* parentWidget = v.inToolbar ? static_cast<QWidget*>(parent->toolbar) : area;
+    QWidget* parentWidget = v.inToolbar ? static_cast<QWidget*>(bar) : area;
     QWidget* w = nullptr;
     switch (c.kind) {
     case ControlKind::Button: {
@@ -862,7 +923,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     }
     w->setObjectName(Q(c.name.empty() ? std::string(ControlKindName(c.kind)) + std::to_string(id) : c.name));
     if (v.inToolbar)
-        v.action = parent->toolbar->addWidget(w);
+        v.action = bar->addWidget(w);
     v.widget = w;
     Watch(w, id);
     if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit())
@@ -1818,6 +1879,7 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
     // Place and size: the model's units; the program's changes win, the user's are reported.
     QRect place(static_cast<int>(m.Get(Prop::Xpos).Int()), static_cast<int>(m.Get(Prop::Ypos).Int()),
                 static_cast<int>(m.Get(Prop::Width).Int()), static_cast<int>(m.Get(Prop::Height).Int()));
+    QSize least;   // a window the user can size that says itself how small it may get: that size
     if (client_) {
         // The client area holds every control; a window the user can size may get as narrow as
         // the controls that follow its right edge allow.
@@ -1853,6 +1915,8 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
             smallest.setWidth(ToPixels(w));
         if (const long long h = m.Get(Prop::MinHeight).Int(); h > 0)
             smallest.setHeight(ToPixels(h));
+        if (m.desc.resizable && (m.Get(Prop::MinWidth).Int() > 0 || m.Get(Prop::MinHeight).Int() > 0))
+            least = smallest;
         // A stored size larger than the screen (a window a user can size) is not forced on it,
         // but the window never comes up smaller than its controls allow.
         if (m.desc.resizable && QGuiApplication::primaryScreen())
@@ -1884,6 +1948,12 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
             }
             QPoint at = main_->pos();
             const bool placed = place.x() || place.y();
+            // Without a place of its own, from 1280 pixels on the frame takes the screen's width
+            // (up to 1440): the project manager, a worksheet as wide as its tool bar and its table
+            // inspector need it side by side, or the worksheet covers the tree it came from.
+            if (first && !placed)
+                if (QScreen* screen = QApplication::primaryScreen(); screen && screen->availableSize().width() >= 1280)
+                    size.setWidth(std::max(size.width(), std::min(1440, screen->availableSize().width() - 16)));
             if (placed) {
                 at = QPoint(ToPixels(place.x()), ToPixels(place.y()));
             } else if (first) {
@@ -1905,14 +1975,22 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
             if (sub_) {
                 QSize subSize = sub_->sizeHint().expandedTo(size);
                 QPoint at(ToPixels(place.x()), ToPixels(place.y()));
+                // Opening at a place of its own, it may give up width and height there down to its
+                // least size rather than move over the windows beside it.
+                if (first && !least.isEmpty() && (place.x() || place.y()))
+                    client_->setMinimumSize(least);
                 KeepInArea(at, subSize, m.desc.resizable);
                 sub_->resize(subSize);
                 if (place.x() || place.y() || !first)
                     sub_->move(at);
-                // A window the program puts at the area's right edge (a side window) gets its
-                // column when it opens: the windows it would cover give up width for it.
-                if (first && ToPixels(place.x()) > at.x())
+                // A window the program puts past the area's right or bottom edge (a side window)
+                // gets its column or row when it opens: the windows it would cover give up width
+                // or height for it.
+                const QSize room = sub_->mdiArea()->viewport()->size();
+                if (first && ToPixels(place.x()) > at.x() && ToPixels(place.x()) >= room.width())
                     MakeRoomLeftOf(sub_, at.x());
+                if (first && ToPixels(place.y()) > at.y() && ToPixels(place.y()) >= room.height())
+                    MakeRoomAbove(sub_);
             } else {
                 QPoint at(ToPixels(place.x()), ToPixels(place.y()));
                 if (place.x() || place.y())

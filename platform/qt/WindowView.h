@@ -94,6 +94,7 @@ private:
         QPointer<QAction> action;        // menus, items, toolbar buttons, widgets in toolbars
         QPointer<QMenu> menu;
         QPointer<QToolBar> toolbar;
+        QPointer<QToolBar> barOfPanel;   // a panel in a tool bar: the bar its buttons go into
         QPointer<QMenuBar> menubar;
         ListView* list = nullptr;
         QActionGroup* radioGroup = nullptr;

@@ -190,6 +190,13 @@ ListFormat ListFormat::Parse(const std::string& text, std::string* error)
             int hi = 0;
             if (!ReadFlags(r, g, nullptr, &g.header, &ha, &hi))
                 return fail("unbekanntes Zeichen");
+            // A group wider than its columns gives the rest to its last column: a narrow last
+            // column (an icon column two units wide) would show nothing of its header or icon.
+            int inside = 0;
+            for (int i = g.firstColumn; i <= g.lastColumn; ++i)
+                inside += f.columns[static_cast<size_t>(i - 1)].width;
+            if (g.lastColumn >= g.firstColumn && g.width > inside)
+                f.columns[static_cast<size_t>(g.lastColumn - 1)].width += g.width - inside;
             openGroup = 0;
             continue;
         }

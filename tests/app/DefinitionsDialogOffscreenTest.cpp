@@ -22,6 +22,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTabWidget>
 
 #include <atomic>
 #include <memory>
@@ -41,9 +43,10 @@ protected:
         NameProgramFiles(dir);
         ASSERT_NO_FATAL_FAILURE(ReadInstalledDefaults());
         renderer = std::make_unique<Renderer>();
-        renderer->Start([this] { response = UpdateDefinitionsmanager(DEFINITIONS_AZP | DEFINITIONS_SCHICHTEN, 0, nullptr); });
+        renderer->Start([this, mode = Mode()] { response = UpdateDefinitionsmanager(mode, 0, nullptr); });
         ASSERT_TRUE(apptest::ProcessUntil([&] { return renderer->Settle(100) && (win = Window("Definitionspool")) != 0; }));
     }
+    virtual uint8_t Mode() const { return DEFINITIONS_AZP | DEFINITIONS_SCHICHTEN; }
     void TearDown() override
     {
         renderer.reset();
@@ -171,6 +174,40 @@ TEST_F(DefinitionsDialogOffscreen, EnterOnARefusedValueStoresTheValuePutBackNotT
     ASSERT_TRUE(apptest::ProcessUntil([&] { return renderer->Settle(100) && response != 0; }));
     EXPECT_EQ(response, RESPONSE_COMPLETED);
     EXPECT_EQ(Stored("WTAZ_OHNE_AUSGLEICH"), T(10));
+}
+
+// The limits and defaults (mode 0x43, no criteria panel): on every tab the constraint groups reach
+// to the page's right edge; no empty strip stands beside them.
+class DefaultsDialogOffscreen : public DefinitionsDialogOffscreen {
+protected:
+    uint8_t Mode() const override { return DEFINITIONS_AZP | DEFINITIONS_SCHICHTEN | DEFINITIONS_GRENZWERTE; }
+};
+
+TEST_F(DefaultsDialogOffscreen, TheGroupsFillThePagesWidth)
+{
+    QWidget* top = renderer->WindowWidget(win)->window();
+    auto* sheet = top->findChild<QTabWidget*>();
+    ASSERT_NE(sheet, nullptr);
+    for (int tab = 0; tab < sheet->count(); ++tab) {
+        if (!sheet->isTabEnabled(tab))
+            continue;
+        sheet->setCurrentIndex(tab);
+        ASSERT_TRUE(renderer->Settle());
+        QWidget* page = sheet->currentWidget();
+        const QPoint at = page->mapTo(top, QPoint(0, 0));
+        const QImage shown = top->screen()->grabWindow(top->winId(), at.x(), at.y(), page->width(), page->height()).toImage();
+        const QColor ground = shown.pixelColor(shown.width() / 2, 2);
+        // The rightmost column with anything drawn (a group's frame, a letter, a field).
+        int right = -1;
+        for (int x = 0; x < shown.width() - 4; ++x)
+            for (int y = 4; y < shown.height() - 4; ++y)
+                if (shown.pixelColor(x, y) != ground) {
+                    right = x;
+                    break;
+                }
+        EXPECT_GT(right, shown.width() - 40) << sheet->tabText(tab).toStdString() << ": nothing drawn in the "
+                                             << shown.width() - right << " pixels right of the groups";
+    }
 }
 
 } // namespace

@@ -241,7 +241,23 @@ TEST_F(MainRoad, FromAnEmptyProjectToAPrintedSavedAndReopenedPlan)
     ChooseFile(Path("Plan.pdf"));
     ASSERT_TRUE(ProcessUntil([&] { return std::filesystem::exists(Path("Plan.pdf")); }));
     EXPECT_GT(std::filesystem::file_size(Path("Plan.pdf")), 1000u);
-    // Shown by the desktop's program for PDFs, or where there is none the planner is told where it is.
+    // Shown by the desktop's program for PDFs, or where there is none the planner is told where it
+    // is, with the information sign (blue), not the warning sign (yellow): nothing went wrong.
+    if (const int saved = WaitFor("PDF-Datei gespeichert", 5000)) {
+        QWidget* top = renderer->WindowWidget(saved)->window();
+        const QImage shown = top->grab().toImage();
+        int blue = 0, yellow = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.hsvSaturation() < 120 || c.value() < 80)
+                    continue;
+                blue += c.hsvHue() >= 190 && c.hsvHue() <= 250 ? 1 : 0;
+                yellow += c.hsvHue() >= 35 && c.hsvHue() <= 65 ? 1 : 0;
+            }
+        EXPECT_GT(blue, 40) << "no information sign (blue " << blue << ", yellow " << yellow << ")";
+        EXPECT_LT(yellow, 20) << "a warning sign on the success message (yellow " << yellow << ")";
+    }
     const std::vector<std::string> told = CloseMessages(5000);
     EXPECT_TRUE(told.empty() || told == std::vector<std::string>{"PDF-Datei gespeichert"}) << ::testing::PrintToString(told);
 

@@ -16,6 +16,7 @@
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
+#include "worksheets/inspectors/BewertungInspektor.h"
 #include "worksheets/inspectors/InspektorWindow.h"
 
 #include "../platform/qt/QtTestSupport.h"
@@ -26,9 +27,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -271,6 +276,147 @@ TEST_F(Painting, GridsAndTreeKeepTheirContentsBehindAWizardAndDuringAGeneration)
     Shot(QStringLiteral("waehrend_der_suche"));
     CancelSearchAfter(0);
     CloseMessages();
+}
+
+// With the evaluation inspector open: the shift demand grid ends with Sunday (no empty day-wide
+// column after it, where a click would draw the selection), and the inspector's tree lets every
+// criterion's name be read whole: drawn whole, or scrolled into sight with its scroll bar.
+TEST_F(Painting, WithTheEvaluationInspectorTheGridEndsWithSundayAndTheNamesCanBeRead)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    ListView* shifts = List(sheet, AB_SBP_LIST);
+    ASSERT_NE(shifts, nullptr);
+    const int sundayRight = shifts->ColumnLeft(9);   // the name column, then Monday to Sunday
+    Trigger(sheet, AB_BEWERTUNG_INSP_ITEM);
+    const int inspector = WaitFor("Bewertungs-Inspektor");
+    ASSERT_NE(inspector, 0) << OpenTitles();
+    ASSERT_TRUE(renderer->Settle());
+    Shot(QStringLiteral("bewertungsinspektor_offen"));
+    // Right of Sunday's cells the rows show the list's ground within a few pixels: no cell there.
+    const QImage grid = Drawn(shifts);
+    const int row = shifts->RowTop(0) + shifts->LineHeight() / 2;
+    int drawn = 0;
+    for (int x = sundayRight + 4; x < std::min(grid.width(), sundayRight + shifts->ToViewport(40)); ++x)
+        drawn += grid.pixelColor(x, row) != shifts->palette().color(QPalette::Base) ? 1 : 0;
+    EXPECT_LT(drawn, 3) << "a column is drawn after Sunday (" << drawn << " pixels)";
+
+    auto* names = List(inspector, BEWINSP_TREE);
+    ASSERT_NE(names, nullptr);
+    QScrollBar* across = names->horizontalScrollBar();
+    // The rightmost letter of each row in sight, in the tree's pixels.
+    auto cutRows = [&] {
+        const QImage image = Drawn(names);
+        std::string cut;
+        for (int shown = 0; shown < std::min<int64_t>(names->VisibleRows(), names->RowCount() - names->TopRow()); ++shown) {
+            const int top = names->RowTop(shown) + 2, bottom = names->RowTop(shown + 1) - 2;
+            for (int y = top; y < bottom; ++y)
+                if (image.pixelColor(image.width() - 3, y).value() < 120 &&
+                    names->Look(names->TopRow() + 1 + shown, 1).back != names->palette().color(QPalette::Highlight)) {
+                    cut += "\"" + names->Look(names->TopRow() + 1 + shown, 1).text + "\" ";
+                    break;
+                }
+        }
+        return cut;
+    };
+    if (!cutRows().empty()) {
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && across->isVisible() && across->maximum() > 0; }))
+            << "names cut with no scroll bar: " << cutRows();
+        across->setValue(across->maximum());
+        ASSERT_TRUE(renderer->Settle());
+        EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && cutRows().empty(); }))
+            << "scrolled to the end, still cut: " << cutRows();
+    }
+}
+
+// The plan quality of the same plan reads the same in "Gütewert berechnen" and in the overall
+// rating, to the last of its four decimals.
+TEST_F(Painting, ThePlanQualityReadsTheSameInTheMessageAndInTheOverallRating)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    Trigger(sheet, AB_AZP_GUETEWERT);
+    const int message = WaitFor("Plangütewert AZP");
+    ASSERT_NE(message, 0) << OpenTitles();
+    QString said;
+    for (QLabel* l : renderer->WindowWidget(message)->window()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(QStringLiteral("beträgt ")))
+            said = l->text().section(QStringLiteral("beträgt "), 1).trimmed();
+    ASSERT_FALSE(said.isEmpty()) << "no value in the message";
+    CloseMessages(5000);
+    Trigger(sheet, AB_GESAMTBEWERTUNG_BUTTON);
+    const int rating = WaitFor("Gesamtbewertung AZP");
+    ASSERT_NE(rating, 0) << OpenTitles();
+    const int field = ControlNamed(rating, "?Guetewert");
+    ASSERT_NE(field, 0);
+    QString shown;
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        auto* l = qobject_cast<QLabel*>(renderer->ControlWidget(rating, field));
+        shown = l ? l->text().trimmed() : QString();
+        return !shown.isEmpty() && shown != QStringLiteral("1,234");
+    }));
+    EXPECT_EQ(shown.toStdString(), said.toStdString());
+    CloseMessages(5000);
+}
+
+// The overall rating closes with Return, as with its "Schließen", where the focus stands when it opens.
+TEST_F(Painting, ReturnClosesTheOverallRating)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    Trigger(sheet, AB_GESAMTBEWERTUNG_BUTTON);
+    const int rating = WaitFor("Gesamtbewertung AZP");
+    ASSERT_NE(rating, 0) << OpenTitles();
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && QApplication::activeWindow() == renderer->WindowWidget(rating)->window(); }));
+    Key(Qt::Key_Return, rating);
+    EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && WindowTitled("Gesamtbewertung AZP") == 0; }))
+        << "the overall rating is still open after Return";
+    CloseMessages(5000);
+}
+
+// While a plan is optimised the worksheet's menus are greyed, and so are its tool bar's icons: the
+// bar's pixels show no colour then, where they showed colour before.
+TEST_F(Painting, TheToolBarIsGreyedWithTheMenusDuringTheSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(1));
+    const int sheet = sheetWindows[1];
+    QWidget* top = renderer->View(sheet)->Top();
+    QToolBar* bar = top->findChild<QToolBar*>();
+    QMenuBar* menus = top->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar && menus);
+    // Pixels of the bar that are clearly coloured (the icons' blue, green, red and yellow).
+    auto coloured = [&] {
+        QWidget* window = bar->window();
+        const QPoint at = bar->mapTo(window, QPoint(0, 0));
+        const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height()).toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixelColor(x, y).hsvSaturation() > 120 && shown.pixelColor(x, y).value() > 60 ? 1 : 0;
+        return n;
+    };
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised) {
+            top->showMaximized();
+            ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->isMaximized(); }));
+        }
+        ASSERT_TRUE(renderer->Settle());
+        const int before = coloured();
+        ASSERT_GT(before, 100) << "the tool bar shows no coloured icons to begin with";
+
+        Trigger(sheet, AB_AZP_GENERIEREN);
+        FinishWizard("Arbeitszeitplan generieren");
+        ASSERT_NE(WaitFor("Berechnung läuft...", 30000), 0);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && !menus->isEnabled(); }, 30000)) << "the menus were not greyed";
+        Shot(QStringLiteral("werkzeugleiste_waehrend_der_suche"));
+        EXPECT_LT(coloured(), before / 10) << "coloured pixels of the tool bar during the search (before: " << before << ")";
+        CancelSearchAfter(0);
+        CloseMessages();
+        EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && menus->isEnabled() && coloured() >= before * 9 / 10; }))
+            << "the tool bar is not coloured again after the search";
+    }
 }
 
 } // namespace

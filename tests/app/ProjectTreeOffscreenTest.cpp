@@ -21,6 +21,8 @@
 #include <QWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +319,106 @@ TEST_F(ProjectTree, F2SelectsTheNameToReplaceAndLeavesTheIconInSight)
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && tree->Look(row, 1).text == "Plan A"; }))
         << tree->Look(row, 1).text;
+}
+
+// A worksheet renamed with F2 in the tree shows its new name in its window's title at once, with
+// nothing else done in between.
+TEST_F(ProjectTree, AWorksheetRenamedWithF2TakesItsNewTitleAtOnce)
+{
+    const int manager = NewProject();
+    ASSERT_NO_FATAL_FAILURE(ExpectWorksheetInsideTheFrame(manager, "0", "0"));
+    const int sheet = SettledWindow(*renderer, "Arbeitszeitblatt", kScreenWaitMs);
+    ASSERT_NE(sheet, 0);
+    renderer->View(manager)->Activate();
+    ASSERT_TRUE(renderer->Settle());
+    auto* tree = renderer->View(manager)->Client()->findChild<ListView*>();
+    ASSERT_NE(tree, nullptr);
+    const QPoint name(tree->ToViewport(3 * TREE_INDENT) + 24, tree->RowTop(static_cast<int>(3 - tree->TopRow() - 1)) + tree->LineHeight() / 2);
+    ClickAt(tree->viewport(), name);
+    ASSERT_TRUE(renderer->Settle());
+    QWindow* window = tree->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_F2);
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return edit && edit->isVisible();
+    })) << "no edit after F2";
+    for (char ch : std::string("Team Nord"))
+        QTest::keyClick(window, ch);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && tree->Look(3, 1).text == "Team Nord"; }));
+    QWidget* top = renderer->View(sheet)->Top();
+    EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->windowTitle() == QStringLiteral("Team Nord"); }))
+        << "the worksheet's title is \"" << top->windowTitle().toStdString() << "\"";
+}
+
+// The project manager's tree with a worksheet's rows open: its longest row ("Definitionspool
+// (Rahmenbedingungen und Kriterien)") is drawn whole or can be scrolled into sight with a scroll
+// bar; no grey line stands right of the rows; the tool bar above shows its buttons' icons.
+TEST_F(ProjectTree, LongRowsScrollIntoSightAndNoStrayLineStandsBesideThem)
+{
+    const int manager = NewProject();
+    ASSERT_NE(manager, 0);
+    auto* tree = renderer->View(manager)->Client()->findChild<ListView*>();
+    ASSERT_NE(tree, nullptr);
+    ClickTreeBox(tree, 1, 1);
+    ASSERT_TRUE(renderer->Settle());
+    ClickTreeBox(tree, 3, 2);
+    ASSERT_TRUE(renderer->Settle());
+    int64_t longest = 0;
+    for (int64_t r = 1; r <= tree->RowCount(); ++r)
+        if (tree->Look(r, 1).text.starts_with("Definitionspool"))
+            longest = r;
+    ASSERT_GT(longest, 0) << "no row of the definitions pool";
+    const auto [top, bottom] = RowSpan(tree, longest);
+    const QColor ground = tree->palette().color(QPalette::Base);
+    // The rightmost column of the row's pixels that the text marks.
+    auto inkRight = [&] {
+        const QImage image = Drawn(tree);
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = top + 2; y < bottom - 2; ++y)
+                if (image.pixelColor(x, y).value() < 120)
+                    right = x;
+        return right;
+    };
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && inkRight() > 0; }));
+    QScrollBar* across = tree->horizontalScrollBar();
+    if (inkRight() >= tree->viewport()->width() - 4) {
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && across->isVisible() && across->maximum() > 0; }))
+            << "the row is cut at the tree's edge and there is no scroll bar";
+        across->setValue(across->maximum());
+        ASSERT_TRUE(renderer->Settle());
+        EXPECT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && inkRight() < tree->viewport()->width() - 4; }))
+            << "scrolled to its end, the row is still cut";
+        across->setValue(0);
+        ASSERT_TRUE(renderer->Settle());
+    }
+    // Right of the short rows that are not chosen (the chosen one has its bar and focus frame):
+    // the list's ground (no line).
+    const QImage image = Drawn(tree);
+    int line = 0;
+    for (int64_t r = tree->TopRow() + 1; r <= tree->RowCount() && r - tree->TopRow() <= tree->VisibleRows(); ++r) {
+        // (Short rows only: a long one's letters reach the edge.)
+        if (tree->Look(r, 1).back == tree->palette().color(QPalette::Highlight) || tree->Look(r, 1).text.size() > 20)
+            continue;
+        const auto [from, to] = RowSpan(tree, r);
+        for (int y = from; y < std::min(to, image.height()); ++y)
+            for (int x = image.width() - 3; x < image.width(); ++x)
+                line += image.pixelColor(x, y) != ground ? 1 : 0;
+    }
+    EXPECT_LT(line, 4) << "a line stands right of the rows (" << line << " pixels)";
+    // The tool bar: its buttons' icons drawn (not an empty row with two separators).
+    QToolBar* bar = renderer->View(manager)->Top()->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = bar->window();
+    const QPoint at = bar->mapTo(window, QPoint(0, 0));
+    const QImage tools = window->screen()->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height()).toImage();
+    int coloured = 0;
+    for (int y = 0; y < tools.height(); ++y)
+        for (int x = 0; x < tools.width(); ++x)
+            coloured += tools.pixelColor(x, y).hsvSaturation() > 100 ? 1 : 0;
+    EXPECT_GT(coloured, 60) << "the project manager's tool bar shows no icons";
 }
 
 enum class In { Grid, Tree, Inspector };

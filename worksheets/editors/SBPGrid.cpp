@@ -163,7 +163,9 @@ void CSBPGrid::Layout()
             PropertySet(ListWindow(), FEQ, Prop::ColumnHeader,
                         PropValue(std::string(kDayNames[d]).substr(0, 2) + "   " + std::to_string(w)), first + d);
         }
-        SetListProperty(Prop::ColumnWidth, SBPBEWERTUNG ? Scaled(40, ZOOM) + 2 : 1, first + 7);
+        // The week's filler stays a thin line also while the evaluation is attached: its marks
+        // stand in the name column, and a wide filler showed as an empty day after Sunday.
+        SetListProperty(Prop::ColumnWidth, 1, first + 7);
         SetListProperty(Prop::ColumnColor, 0xFFFFFF, first + 7);
     }
     PropertySet(ListWindow(), FEQ, Prop::StyleFontName, PropValue("Arial"), 1);

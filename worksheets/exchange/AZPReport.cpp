@@ -72,12 +72,13 @@ ReportText Text(double x, double y, double w, double h, const std::string& text,
     return t;
 }
 
-int MessageOk(const std::string& caption, const std::string& text, const std::string& buttons = {})
+int MessageOk(const std::string& caption, const std::string& text, const std::string& buttons = {},
+              MessageIcon icon = MessageIcon::Exclamation)
 {
     MessageRequest request;
     request.caption = caption;
     request.text = text;
-    request.icon = MessageIcon::Exclamation;
+    request.icon = icon;
     request.buttonTexts = buttons;
     request.defaultButton = buttons.empty() ? 0 : 1;
     return MessageShow(request);
@@ -191,6 +192,7 @@ std::string PrintAZPReport(CAZPGrid& grid, const std::string& projectText, const
     if (!failure.empty())
         MessageOk("Speichern nicht möglich", "Die PDF-Datei \"" + file + "\" konnte nicht geschrieben werden:||" + failure);
     else if (!notice.empty())
-        MessageOk("PDF-Datei gespeichert", "Der Arbeitszeitplan wurde als PDF-Datei gespeichert.|" + notice);
+        MessageOk("PDF-Datei gespeichert", "Der Arbeitszeitplan wurde als PDF-Datei gespeichert.|" + notice, {},
+                  MessageIcon::Asterisk);
     return failure;
 }

@@ -49,8 +49,6 @@ public:
         d.title = "Flex-Arbeitszeitblatt";
         d.icon = "kalender.ico";
         OpenSheetWindow(d);
-        PropertySet(0, Prop::MinWidth, 300);
-        PropertySet(0, Prop::MinHeight, 200);
         return level;
     }
 

@@ -224,7 +224,9 @@ public:
 
     int OnAccepted() override
     {
-        if (EventAccepted() == GB_SCHLIESSEN) {
+        // Return in the list (where the focus stands when the window opens) closes the window as
+        // the default button does: the list itself offers nothing to choose.
+        if (EventAccepted() == GB_SCHLIESSEN || EventAccepted() == GB_LIST) {
             EventPost(EVENT_CLOSE_WINDOW);
             return LEVEL_BENIGN;
         }

@@ -127,6 +127,12 @@ public:
     {
         constexpr int w = 420, h = 150;
         WindowDesc d = Describe("Ökonomie-Inspektor", w, h, false);
+        // Wide and low, it stands at the bottom edge of the frame's area below its worksheet, whose
+        // window gives up height for it (the renderer keeps it inside the area): beside the
+        // worksheet it would cover the plans' values or narrow the worksheet's tool bar away.
+        d.y = 10000;
+        if (const CArbeitsblatt* sheet = OI.GetArbeitsblatt(); sheet && sheet->WIN != 0 && WindowExists(sheet->WIN))
+            d.x = int(PropertyGet(sheet->WIN, 0, Prop::Xpos, 0).Int());
         d.Add(Ctl::Check(" nach Kosten&arten getrennt anzeigen").Id(OEKO_KOSTENMATRIX).Name("?KOSTENMATRIX")
                   .Tip("Bei Aktivierung dieser Option werden die Kosten\r\nnach der jeweiligen Kostenart aufgeschlüsselt")
                   .At(4, 3, 180, 10).Use(ARTEN));
@@ -135,7 +141,11 @@ public:
                   .Add(Ctl::Tab("SBP").Id(kTabSBP).Name("?TABSBP"))
                   .Add(Ctl::Tab("AZP").Id(kTabAZP).Name("?TABAZP")));
         d.Add(Ctl::List("40L|").Id(OEKO_LIST).Name("?LISTKOSTENMATRIX").At(6, 34, w - 12, h - 40));
-        return OpenInspector(d);
+        const int level = OpenInspector(d);
+        // Lower than designed, its list scrolls: it may give up height below a worksheet.
+        if (level == LEVEL_BENIGN)
+            PropertySet(0, Prop::MinHeight, 90);
+        return level;
     }
 
     void AfterOpen() override

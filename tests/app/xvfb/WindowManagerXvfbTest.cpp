@@ -33,6 +33,7 @@
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "worksheets/ArbeitsblattWindow.h"
+#include "worksheets/inspectors/OekoInspektor.h"
 #include "worksheets/inspectors/TabellenInspektor.h"
 
 #include "../AppTestSupport.h"
@@ -44,6 +45,9 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
@@ -683,6 +687,65 @@ protected:
         }
     }
 
+    // A point of a list's row that the screen shows drawn (a letter or icon, not the row's ground)
+    // where the list is in sight; false when none is.
+    bool InkOfRowInSight(ListView* list, int64_t row, QPoint& global)
+    {
+        const int shown = static_cast<int>(row - list->TopRow() - 1);
+        if (shown < 0 || shown >= list->VisibleRows())
+            return false;
+        const QImage screen = Screen();
+        QWidget* view = list->viewport();
+        const int top = list->RowTop(shown), bottom = list->RowTop(shown + 1);
+        for (int x = 2; x < view->width() - 2; ++x)
+            for (int y = top + 2; y < bottom - 2; ++y) {
+                const QPoint g = view->mapToGlobal(QPoint(x, y));
+                if (At(g) == view && Ink(screen.pixelColor(g))) {
+                    global = g;
+                    return true;
+                }
+            }
+        return false;
+    }
+    // Where the screen shows a window's title bar: in the band at the window's top that differs
+    // from the menu bar's ground below it, a point whose row runs on in one colour (not a letter of
+    // the title), in screen pixels. `menuY` is a row of the menu bar (screen pixels).
+    static bool TitleBarPoint(const QImage& screen, const QRect& window, int menuY, QPoint& at)
+    {
+        const int x0 = window.left() + window.width() / 3;
+        const QColor ground = screen.pixelColor(x0, menuY);
+        int first = -1, last = -1;
+        for (int y = window.top() + 2; y < menuY; ++y) {
+            const bool bar = screen.pixelColor(x0, y) != ground;
+            if (bar && first < 0)
+                first = y;
+            if (bar)
+                last = y;
+            else if (first >= 0)
+                break;
+        }
+        if (first < 0 || last - first < 8)
+            return false;
+        const int y = (first + last) / 2;
+        for (int x = x0; x < window.right() - 80; ++x) {
+            bool plain = true;
+            for (int d = 0; d < 6 && plain; ++d)
+                plain = screen.pixelColor(x + d, y) == screen.pixelColor(x, y);
+            if (plain) {
+                at = QPoint(x + 3, y);
+                return true;
+            }
+        }
+        return false;
+    }
+    QMdiSubWindow* Sub(int window)
+    {
+        QWidget* w = renderer->WindowWidget(window);
+        while (w && !qobject_cast<QMdiSubWindow*>(w))
+            w = w->parentWidget();
+        return qobject_cast<QMdiSubWindow*>(w);
+    }
+
     std::unique_ptr<Renderer> renderer;
     std::filesystem::path previous;
     int frame = 0, manager = 0;
@@ -726,6 +789,129 @@ TEST_F(OnXvfb, At1280x800EveryWindowOpensInsideTheAreaAndShowsItsValues)
     Trigger(frame, FRAME_TILE);
     EXPECT_TRUE(Until(*renderer, [&] { return OutsideTheArea().empty(); })) << OutsideTheArea();
     Picture("xvfb_tiled");
+}
+
+// At 1280 x 800 a worksheet opened from the project tree, with its table inspector beside it, leaves
+// the tree in sight: a click on its worksheet row where the screen shows it drawn brings the
+// project manager to the front with that row chosen.
+TEST_F(OnXvfb, At1280x800AWorksheetOpenedFromTheTreeLeavesTheTreeInReach)
+{
+    const int sheet = NewProjectWithItsSheetOpen();
+    ASSERT_NE(sheet, 0);
+    ASSERT_NE(WaitFor("Tabellen-Inspektor"), 0);
+    renderer->Settle();
+    tree = renderer->View(manager)->Client()->findChild<ListView*>();
+    ASSERT_NE(tree, nullptr);
+    Picture("xvfb_tree_beside_the_worksheet");
+    const Sight sight = InSight(tree);
+    EXPECT_GE(sight.squares.size() * 3, size_t(sight.all)) << "of the tree only " << sight.squares.size() << " of "
+                                                            << sight.all << " squares in sight, below "" << sight.under << """;
+    QPoint at;
+    ASSERT_TRUE(InkOfRowInSight(tree, 3, at)) << "nothing of the worksheet's row is in sight";
+    XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    XDo({"click", "1"});
+    EXPECT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
+    EXPECT_TRUE(Until(*renderer, [&] { return tree->Look(3, 1).back == tree->palette().color(QPalette::Highlight); }))
+        << "the worksheet's row is not the chosen one";
+}
+
+// "Ansicht > Ökonomie-Inspektor" opens inside the frame's area where it covers none of the
+// worksheet's plans, its menu bar or tool bar, is not cut at its right, and leaves the worksheet
+// as wide as its menu bar and tool bar need ("Ansicht" and the last buttons stay in sight).
+TEST_F(OnXvfb, TheEconomyInspectorOpensWhereItCoversNoValues)
+{
+    const int sheet = NewProjectWithItsSheetOpen();
+    ASSERT_NE(sheet, 0);
+    ASSERT_NE(WaitFor("Tabellen-Inspektor"), 0);
+    Trigger(sheet, AB_OEKO_INSP_ITEM);
+    const int oeko = WaitFor("Ökonomie-Inspektor");
+    ASSERT_NE(oeko, 0);
+    renderer->Settle();
+    EXPECT_TRUE(Until(*renderer, [&] { return OutsideTheArea().empty(); })) << OutsideTheArea();
+    // The worksheet lays its panes out for the room it kept.
+    EXPECT_TRUE(Until(*renderer, [&] { return Filled(sheet); })) << "the worksheet's panes do not fill its window";
+    Picture("xvfb_economy_inspector");
+    for (auto [name, list] : {std::pair{"staff demand", AB_AKB_LIST}, std::pair{"shift demand", AB_SBP_LIST},
+                              std::pair{"working-time plan", AB_AZP_LIST}}) {
+        const Sight s = InSight(List(sheet, list));
+        EXPECT_EQ(s.squares.size(), size_t(s.all)) << name << ": " << s.all - int(s.squares.size())
+                                                   << " squares covered by "" << s.under << """;
+    }
+    // The worksheet's bars: every item in sight, none behind the extension button.
+    QWidget* top = renderer->View(sheet)->Top();
+    for (QToolBar* bar : top->findChildren<QToolBar*>()) {
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_FALSE(more && more->isVisible()) << "the tool bar hides buttons behind its extension";
+    }
+    for (QMenuBar* bar : top->findChildren<QMenuBar*>())
+        for (QAction* a : bar->actions()) {
+            const QRect r = bar->actionGeometry(a);
+            if (!a->isVisible())
+                continue;
+            EXPECT_TRUE(!r.isEmpty() && bar->rect().contains(r)) << a->text().toStdString() << " is not in sight";
+            const QPoint middle = bar->mapToGlobal(r.center());
+            EXPECT_EQ(At(middle), bar) << a->text().toStdString() << " lies below "" << TitleOf(At(middle)) << """;
+        }
+    // The inspector itself: its tabs and list end inside its window, which lies inside the area.
+    QMdiSubWindow* inspector = Sub(oeko);
+    ASSERT_NE(inspector, nullptr);
+    QWidget* sheetWidget = renderer->ControlWidget(oeko, OEKO_SHEET);
+    ASSERT_NE(sheetWidget, nullptr);
+    const QRect shown(sheetWidget->mapTo(inspector, QPoint(0, 0)), sheetWidget->size());
+    EXPECT_TRUE(inspector->rect().contains(shown)) << "the inspector's tabs at " << Text(shown) << " in its window of "
+                                                   << Text(inspector->rect());
+}
+
+// After "Fenster > nebeneinander" at 1280 x 800 (the project manager, a worksheet and its table
+// inspector) no window lies over another, and a click on the worksheet's title bar, where the
+// screen shows it, leaves every window where the tiling put it: the worksheet does not grow over
+// its neighbour.
+TEST_F(OnXvfb, AClickOnATitleBarAfterTilingLeavesTheWindowsInPlace)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(1);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_NE(WaitFor("Tabellen-Inspektor"), 0);
+    Trigger(frame, FRAME_TILE);
+    ASSERT_TRUE(Until(*renderer, [&] { return OutsideTheArea().empty(); })) << OutsideTheArea();
+    auto overlaps = [&] {
+        std::string out;
+        const QList<QMdiSubWindow*> all = Area()->subWindowList();
+        for (int i = 0; i < all.size(); ++i)
+            for (int j = i + 1; j < all.size(); ++j)
+                if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
+                    out += "\"" + all[i]->windowTitle().toStdString() + "\" " + Text(all[i]->geometry()) + " and \"" +
+                           all[j]->windowTitle().toStdString() + "\" " + Text(all[j]->geometry()) + "; ";
+        return out;
+    };
+    EXPECT_EQ(overlaps(), "") << "after the tiling";
+    std::vector<std::pair<QMdiSubWindow*, QRect>> tiled;
+    for (QMdiSubWindow* s : Area()->subWindowList())
+        if (s->isVisible())
+            tiled.push_back({s, s->geometry()});
+    Picture("xvfb_tiled_before_click");
+    const int sheet = sheets[0];
+    QMdiSubWindow* sub = Sub(sheet);
+    ASSERT_NE(sub, nullptr);
+    QPoint at;
+    auto* menu = renderer->View(sheet)->Top()->findChild<QMenuBar*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(TitleBarPoint(Screen(), QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()),
+                              menu->mapToGlobal(QPoint(0, menu->height() / 2)).y(), at))
+        << "no title bar drawn for \"" << Title(sheet) << "\"";
+    ASSERT_TRUE(sub->isAncestorOf(At(at)) || At(at) == sub)
+        << "the title bar found at " << at.x() << "," << at.y() << " lies below \"" << TitleOf(At(at)) << "\" "
+        << (At(at) ? At(at)->metaObject()->className() : "nothing");
+    XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    XDo({"click", "1"});
+    ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == sheet; })) << "active: " << Title(ActiveChild());
+    // The program has taken the click (its focus and refresh) and the screen follows it.
+    ASSERT_TRUE(renderer->Settle());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renderer->Settle());
+    Picture("xvfb_tiled_after_click");
+    for (auto& [s, was] : tiled)
+        EXPECT_EQ(Text(s->geometry()), Text(was)) << "\"" << s->windowTitle().toStdString() << "\" after the click";
+    EXPECT_EQ(overlaps(), "") << "after the click";
 }
 
 // Both borders between the worksheet window's panes drag with the real mouse, pressed where they

@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QFileDialog>
+#include <QFile>
+#include <QTreeView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -711,6 +713,52 @@ TEST_F(RendererTest, FileDialogsOpenInTheFolderOfTheLastFileChosen)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->directory().absolutePath(), QDir(elsewhere.path()).absolutePath());
     QMetaObject::invokeMethod(second, "reject");
+    ASSERT_TRUE(renderer->Settle());
+}
+
+// The file dialog's list of files gives their dates with German month names, whatever language
+// the machine is set to.
+TEST_F(RendererTest, TheFileDialogDatesTheFilesInGerman)
+{
+    StartAll();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile plan(elsewhere.filePath(QStringLiteral("plan.prj")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("x");
+    ASSERT_TRUE(plan.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(10, 0)), QFileDevice::FileModificationTime));
+    plan.close();
+    auto ask = [this]() -> QFileDialog* {
+        Click(W<QPushButton>(DATEI));
+        EXPECT_TRUE(renderer->Settle());
+        return qobject_cast<QFileDialog*>(renderer->RequestWidget(UiRequest::Kind::FileDialog));
+    };
+    // Chosen once there, the dialog opens in that folder next time.
+    QFileDialog* first = ask();
+    ASSERT_NE(first, nullptr);
+    first->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(elsewhere.filePath(QStringLiteral("neu.prj")));
+    QMetaObject::invokeMethod(first, "accept");
+    ASSERT_TRUE(renderer->Settle());
+    QFileDialog* dialog = ask();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    // The folder is read in the background: waited for until the file is listed.
+    QString date;
+    QElapsedTimer clock;
+    clock.start();
+    while (date.isEmpty() && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QAbstractItemModel* m = view->model();
+        for (int row = 0; m && row < m->rowCount(view->rootIndex()); ++row)
+            if (m->index(row, 0, view->rootIndex()).data().toString() == QStringLiteral("plan.prj"))
+                date = m->index(row, 3, view->rootIndex()).data().toString();
+    }
+    ASSERT_FALSE(date.isEmpty()) << "plan.prj is not listed";
+    EXPECT_TRUE(date.contains(QStringLiteral("Dez"))) << date.toStdString();
+    EXPECT_FALSE(date.contains(QStringLiteral("Dec"))) << date.toStdString();
+    QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(renderer->Settle());
 }
 

@@ -548,6 +548,30 @@ TEST(ListFormatTest, ColumnsFieldsGroupsAndFlags)
     EXPECT_NE(error, "");
 }
 
+// A group wider than its columns gives the rest to its last one (the shift types' paid-break
+// column, two units wide in a group of 63, shows its header and tick); a group as wide as its
+// columns, or without a width, leaves them as they are.
+TEST(ListFormatTest, AGroupWiderThanItsColumnsWidensItsLastColumn)
+{
+    struct Case {
+        const char* format;
+        std::vector<int> widths;
+    };
+    for (const Case& c : {Case{"21L[27R(2)|M~Beginn~@T7B@27R(2)|M~Dauer~@T7B@2R(200)|MJ~bz~@s1@](63)|M~Pause 1~4R", {21, 27, 27, 9, 4}},
+                          Case{"[10L10L](20)5L", {10, 10, 5}},
+                          Case{"[10L10L]5L", {10, 10, 5}},
+                          Case{"[10L10L](12)", {10, 10}}}) {
+        SCOPED_TRACE(c.format);
+        std::string error;
+        const ListFormat f = ListFormat::Parse(c.format, &error);
+        EXPECT_EQ(error, "");
+        std::vector<int> widths;
+        for (const ListColumn& col : f.columns)
+            widths.push_back(col.width);
+        EXPECT_EQ(widths, c.widths);
+    }
+}
+
 TEST(ListFormatTest, AListsOnlyColumnReachesItsRightEdge)
 {
     const struct {
