@@ -3,6 +3,58 @@
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Set at start-up before any thread asks; read and written by the thread that holds the baton.
+FileFolderSettings& Folders()
+{
+    static FileFolderSettings folders;
+    return folders;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+} // namespace
+
+void SetFileFolderSettings(FileFolderSettings settings) { Folders() = std::move(settings); }
+
+std::string FileKindOf(const std::string& filter)
+{
+    // "description|pattern|...": the first pattern is the second field; a pattern list
+    // ("*.csv;*.txt") counts by its first pattern.
+    const size_t bar = filter.find('|');
+    std::string pattern = bar == std::string::npos ? filter : filter.substr(bar + 1);
+    pattern = pattern.substr(0, pattern.find_first_of("|;"));
+    const size_t dot = pattern.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string kind;
+    for (char c : pattern.substr(dot + 1)) {
+        if (c == '*' || c == '?' || c == ' ')
+            return {};
+        kind += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return kind;
+}
+
+std::string FileDialogFolder(const std::string& kind)
+{
+    if (Folders().read && !kind.empty())
+        if (std::string kept = Folders().read(kind); IsFolder(kept))
+            return kept;
+    const char* home = std::getenv("HOME");
+    return home && IsFolder(home) ? std::string(home) : std::string();
+}
+
 bool FileDialog(const std::string& title, std::string& fileName, const std::string& filter, unsigned flags)
 {
     UiRequest r;
@@ -11,11 +63,17 @@ bool FileDialog(const std::string& title, std::string& fileName, const std::stri
     r.filter = filter;
     r.fileName = fileName;
     r.save = (flags & FILE_SAVE) != 0;
+    const std::string kind = FileKindOf(filter);
+    r.folder = FileDialogFolder(kind);
     // Without a renderer or driver nobody can choose: the dialog counts as cancelled.
     RequestAndWait(r, [](UiRequest& q) { q.answer = 0; });
     if (r.answer == 0)
         return false;
     fileName = r.answerText;
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(fileName, ec).parent_path().string();
+    if (Folders().write && !kind.empty() && !ec && IsFolder(folder))
+        Folders().write(kind, folder);
     return true;
 }
 
