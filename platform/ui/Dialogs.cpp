@@ -6,15 +6,39 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace {
 
 // Set at start-up before any thread asks; read and written by the thread that holds the baton.
-FileFolderSettings& Folders()
+FileFolderSettings& Settings()
 {
-    static FileFolderSettings folders;
-    return folders;
+    static FileFolderSettings settings;
+    return settings;
+}
+
+// Without settings the folders are kept for the run only.
+std::map<std::string, std::string>& Kept()
+{
+    static std::map<std::string, std::string> kept;
+    return kept;
+}
+
+std::string ReadFolder(const std::string& kind)
+{
+    if (Settings().read)
+        return Settings().read(kind);
+    const auto found = Kept().find(kind);
+    return found == Kept().end() ? std::string() : found->second;
+}
+
+void WriteFolder(const std::string& kind, const std::string& folder)
+{
+    if (Settings().write)
+        Settings().write(kind, folder);
+    else if (!Settings().read)
+        Kept()[kind] = folder;
 }
 
 bool IsFolder(const std::string& path)
@@ -25,7 +49,11 @@ bool IsFolder(const std::string& path)
 
 } // namespace
 
-void SetFileFolderSettings(FileFolderSettings settings) { Folders() = std::move(settings); }
+void SetFileFolderSettings(FileFolderSettings settings)
+{
+    Settings() = std::move(settings);
+    Kept().clear();
+}
 
 std::string FileKindOf(const std::string& filter)
 {
@@ -48,8 +76,8 @@ std::string FileKindOf(const std::string& filter)
 
 std::string FileDialogFolder(const std::string& kind)
 {
-    if (Folders().read && !kind.empty())
-        if (std::string kept = Folders().read(kind); IsFolder(kept))
+    if (!kind.empty())
+        if (std::string kept = ReadFolder(kind); IsFolder(kept))
             return kept;
     const char* home = std::getenv("HOME");
     return home && IsFolder(home) ? std::string(home) : std::string();
@@ -72,8 +100,8 @@ bool FileDialog(const std::string& title, std::string& fileName, const std::stri
     fileName = r.answerText;
     std::error_code ec;
     const std::string folder = std::filesystem::absolute(fileName, ec).parent_path().string();
-    if (Folders().write && !kind.empty() && !ec && IsFolder(folder))
-        Folders().write(kind, folder);
+    if (!kind.empty() && !ec && IsFolder(folder))
+        WriteFolder(kind, folder);
     return true;
 }
 

@@ -19,8 +19,8 @@ bool FileDialog(const std::string& title, std::string& fileName, const std::stri
                 unsigned flags = 0);
 
 // The folders file dialogs open in, one per kind of file, kept by the program's settings: `read`
-// gives a kind's folder ("" when none is kept), `write` keeps one. Without them (the default)
-// nothing is kept.
+// gives a kind's folder ("" when none is kept), `write` keeps one. Without them (the default, and
+// after every call) the folders are kept for the run only.
 struct FileFolderSettings {
     std::function<std::string(const std::string& kind)> read;
     std::function<void(const std::string& kind, const std::string& folder)> write;

@@ -105,6 +105,19 @@ TEST_F(FileFolders, OpenInTheHomeFolderFirstThenWhereThatKindWasLastChosen)
     EXPECT_EQ(Ask(kCsv, ""), home);
 }
 
+TEST_F(FileFolders, WithoutSettingsTheFoldersAreKeptForTheRunOnly)
+{
+    SetFileFolderSettings({});
+    const std::string home = (root / "home").string(), plans = (root / "Dienstpläne").string();
+    EXPECT_EQ(Ask(kProjekt, plans + "/Station 3.prj"), home);
+    EXPECT_EQ(Ask(kProjekt, ""), plans);
+    EXPECT_EQ(Ask(kCsv, ""), home);
+    EXPECT_TRUE(kept.empty());
+    // The program's shut-down forgets them.
+    SetFileFolderSettings({});
+    EXPECT_EQ(Ask(kProjekt, ""), home);
+}
+
 TEST_F(FileFolders, WithoutAHomeFolderTheHostDecides)
 {
     ::setenv("HOME", (root / "fehlt").c_str(), 1);
