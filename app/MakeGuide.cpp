@@ -7,9 +7,12 @@
 //     makeguide <source.html> <program folder> <output.pdf> [<picture folder>]
 //
 // The program folder holds the installed files (varn4.cfg, eba.cfg, deutsch.env, data/); the windows
-// are opened in a scratch copy of it, so the build never writes settings there. With a picture
-// folder every picture is also saved there as <name>.png (the guide's test looks at them). A picture
-// the source names but this program does not take, or one that does not show, fails the build.
+// are opened in a scratch copy of it, so the build never writes settings there. The scratch folder
+// stands for the planner's home folder: a path a window shows in it is pictured as under
+// /home/planer, and a picture that would still show the scratch folder fails the build. With a
+// picture folder every picture is also saved there as <name>.png (the guide's test looks at them).
+// A picture the source names but this program does not take, or one that does not show, fails the
+// build.
 #include "app/Program.h"
 #include "app/SampleShifts.h"
 #include "app/WindowPictures.h"
@@ -174,9 +177,15 @@ void RefusedLimit()
     ShowSettingCheck(rest, {"RZ_DAUER_OHNE_AUSGLEICH"});
 }
 
-// Files the pictures of failures read, in the scratch program folder.
-constexpr const char* kBadCsv = "schichten-fehler.csv";
-constexpr const char* kBadProject = "station-beschaedigt.prj";
+// Files the pictures of failures read, in the documents folder of the scratch "home".
+constexpr const char* kDocuments = "Dokumente";
+constexpr const char* kBadCsv = "Dokumente/schichten-fehler.csv";
+constexpr const char* kBadProject = "Dokumente/station-beschaedigt.prj";
+
+// The home folder the pictures show in place of the scratch folder.
+constexpr const char* kPlannerHome = "/home/planer";
+// The scratch folder of this run, as the program names it.
+QString scratchFolder;
 
 void WriteFile(const char* name, const std::string& text)
 {
@@ -295,15 +304,22 @@ struct Picture {
 };
 
 // Opens the windows of `picture` on a fresh run and grabs the one titled so once the renderer has
-// settled it; a null image when it did not show within thirty seconds.
-QImage Take(const Picture& picture)
+// settled it, its paths shown under the planner's home folder; a null image when it did not show
+// within thirty seconds. `showsScratch`: a text would still show the scratch folder.
+QImage Take(const Picture& picture, bool& showsScratch)
 {
     auto renderer = std::make_unique<Renderer>();
     renderer->Start(picture.open);
     QImage image;
+    showsScratch = false;
     if (!picture.drive || picture.drive(*renderer))
-        if (const int window = SettledWindow(*renderer, picture.title, 30000))
-            image = renderer->WindowWidget(window)->window()->grab().toImage();
+        if (const int window = SettledWindow(*renderer, picture.title, 30000)) {
+            QWidget* top = renderer->WindowWidget(window)->window();
+            if (ShowFolderAs(top, scratchFolder, QString::fromLatin1(kPlannerHome)) > 0)
+                renderer->Settle();
+            showsScratch = ShowsFolder(top, scratchFolder);
+            image = top->grab().toImage();
+        }
     EndPictureRun(renderer);
     return image;
 }
@@ -412,6 +428,10 @@ int main(int argc, char** argv)
         fs::remove(fs::path(scratch) / file, ec);
     const fs::path previous = fs::current_path();
     fs::current_path(scratch);
+    fs::create_directories(kDocuments, ec);
+    scratchFolder = QString::fromStdString(fs::current_path().string());
+    // The file dialogs open in the scratch "home", and what they keep goes with it.
+    qputenv("HOME", scratchFolder.toLocal8Bit());
     RegisterLayers();
 
     QTextDocument document;
@@ -421,12 +441,18 @@ int main(int argc, char** argv)
             continue;
         taken.insert(name);
         const Picture& p = *known[name];
-        const QImage image = Take(p);
+        bool showsScratch = false;
+        const QImage image = Take(p, showsScratch);
         if (image.isNull()) {
             std::fprintf(stderr, "makeguide: das Fenster \"%s\" für das Bild \"%s\" erschien nicht\n",
                          p.title ? p.title : "(neuestes)", p.name);
             ++failures;
             continue;
+        }
+        if (showsScratch) {
+            std::fprintf(stderr, "makeguide: das Bild \"%s\" zeigt den Ordner %s des Builds\n", p.name,
+                         scratchFolder.toUtf8().constData());
+            ++failures;
         }
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("bild:") + name), image);
         if (!pictureFolder.isEmpty())

@@ -13,8 +13,12 @@
 #include "platform/ui/Window.h"
 #include "platform/values/Locale.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,7 +44,53 @@ int Shown(Renderer& renderer, const char* title)
     return title ? 0 : newest;
 }
 
+// `folder` where it stands as a whole folder: followed by a '/', or by nothing that continues a name.
+QRegularExpression FolderIn(const QString& folder)
+{
+    return QRegularExpression(QRegularExpression::escape(folder) + QStringLiteral("(?=/|[^\\w.-]|$)"),
+                              QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// Calls `each` with every text `window` shows and a way to replace it.
+template <class Each>
+void ForEachText(QWidget* window, Each each)
+{
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (!w->windowTitle().isEmpty())
+            each(w->windowTitle(), [w](const QString& t) { w->setWindowTitle(t); });
+        if (auto* label = qobject_cast<QLabel*>(w))
+            each(label->text(), [label](const QString& t) { label->setText(t); });
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            each(edit->text(), [edit](const QString& t) { edit->setText(t); });
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            each(button->text(), [button](const QString& t) { button->setText(t); });
+    }
+}
+
 } // namespace
+
+int ShowFolderAs(QWidget* window, const QString& folder, const QString& home)
+{
+    const QRegularExpression at = FolderIn(folder);
+    int changed = 0;
+    ForEachText(window, [&](const QString& text, auto set) {
+        if (!text.contains(at))
+            return;
+        set(QString(text).replace(at, home));
+        ++changed;
+    });
+    return changed;
+}
+
+bool ShowsFolder(QWidget* window, const QString& folder)
+{
+    // Any mention counts, also one that ShowFolderAs would not take for the folder.
+    bool shows = false;
+    ForEachText(window, [&](const QString& text, auto) { shows = shows || text.contains(folder); });
+    return shows;
+}
 
 int SettledWindow(Renderer& renderer, const char* title, int timeoutMs)
 {

@@ -4,6 +4,8 @@
 // same picture, and each picture's run is unwound before the next one starts.
 #include <memory>
 
+class QString;
+class QWidget;
 class Renderer;
 
 // The open window titled `title` (nullptr: the newest open one) once the renderer is idle and the
@@ -25,3 +27,13 @@ void ReadDefaultRecords();
 // closes, the program shuts down, its files are closed and its hooks forgotten. The layers stay
 // registered.
 void EndPictureRun(std::unique_ptr<Renderer>& renderer);
+
+// A picture run works in a scratch folder, but a planner's files lie in their home folder: every
+// text `window` shows (labels, fields, buttons, titles) that names `folder` or a path in it names
+// `home` in its place. A folder whose name merely begins alike is left alone. The number of texts
+// changed.
+int ShowFolderAs(QWidget* window, const QString& folder, const QString& home);
+
+// Whether a text `window` shows still names `folder`, in any way (a picture that would show the
+// build's scratch folder to the planner).
+bool ShowsFolder(QWidget* window, const QString& folder);

@@ -9,6 +9,7 @@
 #include "platform/fw/FwError.h"
 #include "platform/fw/FwSettings.h"
 #include "platform/records/RecordFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
@@ -319,6 +320,11 @@ void ProgramMain()
                    [](const std::string& section, const std::string& key, const std::string& value) {
                        GlobalIni.WriteValue(section, key, value);
                    }});
+    // File dialogs open in the folder last used for their kind of file, kept across runs.
+    SetFileFolderSettings({[](const std::string& kind) { return GlobalIni.ReadValue(kFileFolderSection, kind, ""); },
+                           [](const std::string& kind, const std::string& folder) {
+                               GlobalIni.WriteValue(kFileFolderSection, kind, folder);
+                           }});
     ProgramSettingsHooks->SetupHook();
 
     ProgramDirectory = directory;
@@ -386,6 +392,7 @@ bool ProgramShutdown(int waitMs)
     FileRemove(TMPBEL);
     GlobalErrorHandler.Kill();
     FwSetSettings({});
+    SetFileFolderSettings({});
     abandoned = false;
     return true;
 }

@@ -7,7 +7,9 @@
 // files in the program directory (the current directory at start), tells of a missing locale,
 // of a start-up file that is no regular file (never read nor waited on) and of a temporary folder
 // that takes no private folder, makes sure the four defaults tables of "varn4.cfg" hold a record,
-// installs the message dialog and runs the frame until the user quits. ProgramShutdown releases
+// installs the message dialog and runs the frame until the user quits. File dialogs open in the
+// folder last used for their kind of file (kFileFolderSection of the settings, one key per kind:
+// "prj", "csv", "eba", "eco", "pdf"), the first time in the home folder. ProgramShutdown releases
 // all of it; the caller runs it only after every logical thread has ended, so nothing is released
 // while a thread may still use it.
 #include <string>
@@ -17,6 +19,9 @@
 // file in it; empty before start-up.
 extern std::string ProgramDirectory;
 extern std::string ConfigFileName;
+
+// The settings section of the folders the file dialogs open in.
+constexpr const char* kFileFolderSection = "Dateiordner";
 
 class FwIni;
 // The settings whose set-up hook start-up calls once the settings file is set up and whose

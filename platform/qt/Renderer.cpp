@@ -519,9 +519,10 @@ void Renderer::ShowFileDialog(UiRequest& r)
         dialog->setDefaultSuffix(suffix);
     QString proposed = Q(r.fileName);
     proposed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // Without a folder of its own the dialog opens where the user last chose a file.
-    if (!proposed.contains(QLatin1Char('/')) && !lastFolder_.isEmpty() && QDir(lastFolder_).exists())
-        dialog->setDirectory(lastFolder_);
+    // Without a folder of its own the dialog opens in the folder the request names (the one last
+    // used for its kind of file, or the home folder).
+    if (!proposed.contains(QLatin1Char('/')) && !r.folder.empty() && QDir(Q(r.folder)).exists())
+        dialog->setDirectory(Q(r.folder));
     if (!proposed.isEmpty()) {
         QFileInfo fi(proposed);
         if (fi.isDir())
@@ -537,10 +538,8 @@ void Renderer::ShowFileDialog(UiRequest& r)
     connect(dialog, &QFileDialog::finished, this, [this, id, dialog, answered](int result) {
         *answered = true;
         QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty()) {
-            lastFolder_ = QFileInfo(files.front()).absolutePath();
+        if (result == QDialog::Accepted && !files.isEmpty())
             AnswerById(id, 1, S(QDir::toNativeSeparators(files.front())));
-        }
         else
             AnswerById(id, 0);
     });

@@ -87,6 +87,7 @@ struct UiRequest {
     MessageRequest message;
     // File dialog
     std::string title, filter, fileName;
+    std::string folder;             // where it opens when fileName names no folder ("" the host decides)
     bool save = false;
     // Shell open: the target and its parts, each passed as one argument, never through a shell
     std::string file, parameters, directory;

@@ -7,7 +7,9 @@
 // share reaches none), or when that window alerts it to its own handling. The dispatched shortcut is taken away before the
 // command runs, so no dialog opens.
 // The pictures the build took for the guide: every chapter has one, and the evaluated plan and the
-// legend show the markers their text describes.
+// legend show the markers their text describes; a path a picture shows lies in the planner's home
+// folder, not in the build's scratch folder.
+#include "app/WindowPictures.h"
 #include "platform/qt/Style.h"
 #include "platform/qt/WindowView.h"
 #include "plans/AKBData.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -164,8 +167,10 @@ protected:
         qttest::Press(tree, Qt::Key_Return);
         ASSERT_TRUE(renderer->Settle());
     }
-    // The guide's first steps: a new project from the welcome window and its worksheet opened
-    // from the project tree with Enter. Sets frameWindow, manager, tree and sheet.
+    // The guide's first steps: a new project from the welcome window shows the project manager
+    // with the project's row alone, folded, and no worksheet window; the row opened with its box
+    // and the worksheet opened from the project tree with Enter. Sets frameWindow, manager, tree
+    // and sheet.
     void NewProjectWithItsWorksheetOpen()
     {
         frameWindow = WindowTitled("Varn 4");
@@ -176,6 +181,9 @@ protected:
         ASSERT_NE(manager, 0);
         tree = renderer->View(manager)->Client()->findChild<ListView*>();
         ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && tree->RowCount() > 0; }));
+        EXPECT_EQ(tree->RowCount(), 1) << "the guide says the new project's row shows folded";
+        EXPECT_EQ(WindowTitled("Arbeitszeitblatt"), 0) << "the guide says no worksheet opens by itself";
         ClickTreeBox(tree, 1, 1);
         ASSERT_TRUE(renderer->Settle());
         OpenTreeRow(tree, 3);
@@ -431,6 +439,35 @@ int CountPixels(const QImage& image, bool red, int fromY = 0)
             n += main > 140 && main - other > 60 ? 1 : 0;
         }
     return n;
+}
+
+// The build's scratch folder stands for the planner's home folder in the pictures; a text that
+// would still name it stops the build.
+TEST(GuidePictures, ShowTheScratchFolderAsThePlannersHomeFolder)
+{
+    App();
+    const QString scratch = QStringLiteral("/tmp/varnguideAb12");
+    const QString home = QStringLiteral("/home/planer");
+    QWidget window;
+    window.setWindowTitle(scratch + QStringLiteral("/Dokumente/station.prj"));
+    auto* message = new QLabel(QStringLiteral("Beim Öffnen der Datei ") + scratch +
+                                   QStringLiteral("/Dokumente/station.prj ist ein Fehler aufgetreten."),
+                               &window);
+    auto* field = new QLineEdit(scratch, &window);
+    auto* alike = new QLabel(scratch + QStringLiteral("x/plan.csv"), &window);   // another folder
+    auto* plain = new QLabel(QStringLiteral("Drucken nicht möglich"), &window);
+    EXPECT_EQ(ShowFolderAs(&window, scratch, home), 3);
+    EXPECT_EQ(message->text(), QStringLiteral("Beim Öffnen der Datei /home/planer/Dokumente/station.prj ist ein Fehler "
+                                              "aufgetreten."));
+    EXPECT_EQ(field->text(), home);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("/home/planer/Dokumente/station.prj"));
+    EXPECT_EQ(plain->text(), QStringLiteral("Drucken nicht möglich"));
+    // A folder whose name only begins alike is not the scratch folder, but a picture showing it
+    // would still show the build's temporary folders.
+    EXPECT_EQ(alike->text(), scratch + QStringLiteral("x/plan.csv"));
+    EXPECT_TRUE(ShowsFolder(&window, scratch));
+    alike->setText(QStringLiteral("plan.csv"));
+    EXPECT_FALSE(ShowsFolder(&window, scratch));
 }
 
 TEST(GuidePictures, EveryChapterShowsItsWindowAndTheMarkersItDescribes)
