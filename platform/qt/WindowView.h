@@ -4,6 +4,14 @@
 // controls lie at their places in the window's client area, all siblings, so that the models'
 // window-relative coordinates hold for controls in groups and on tabs alike; a control on a tab
 // that is not chosen is simply hidden, as the model says.
+//
+// Typed text reaches the model when the field is left, however: a click elsewhere, a button, a tab
+// change or the window losing the focus commit it (CommitEdit); Tab and Enter alerted for the
+// window hand the text to the program with the key (the layer takes it after the key unless the
+// program did), and the key's own action waits until the program has answered it, the field
+// showing what was typed meanwhile. A text its picture cannot read is said in a message box, once
+// per text, and the field keeps the focus. A text picture ("@s40") limits what can be typed. The
+// place reported for a window of its own is that of its frame, as it is put back by its frame.
 #include "platform/qt/Host.h"
 #include "platform/ui/WindowModel.h"
 

@@ -15,6 +15,8 @@
 #include "app/SampleShifts.h"
 #include "app/WindowPictures.h"
 #include "core/Frame.h"
+#include "core/IniFile.h"
+#include "platform/fw/FwSettings.h"
 #include "core/KommentarManager.h"
 #include "core/ProjektDialogs.h"
 #include "core/Projektmanager.h"
@@ -1270,6 +1272,14 @@ TEST_F(DialogPlaceOnXvfb, ADialogOpensAgainWhereItWasClosed)
     renderer = std::make_unique<Renderer>();
     renderer->Start([] {
         UseProgramFilesHere();
+        // The settings file keeps the places, as in the program.
+        GlobalIni.Setup("varn4.ini");
+        FwSetSettings({[](const std::string& section, const std::string& key, const std::string& def) {
+                           return GlobalIni.ReadValue(section, key, def);
+                       },
+                       [](const std::string& section, const std::string& key, const std::string& value) {
+                           GlobalIni.WriteValue(section, key, value);
+                       }});
         KommentarInfo notes;
         for (;;)
             UpdateKommentar(notes);
@@ -1277,6 +1287,20 @@ TEST_F(DialogPlaceOnXvfb, ADialogOpensAgainWhereItWasClosed)
     int window = 0;
     QPoint first;
     ASSERT_TRUE(WaitOpen(0, window, first));
+    // Put somewhere else, as the planner drags it.
+    QWidget* top = renderer->WindowWidget(window)->window();
+    first += QPoint(40, 30);
+    top->move(first);
+    int64_t x = 0;
+    {
+        Runtime::HostBaton b;
+        x = PropertyGet(window, 0, Prop::Xpos, 0).Int();
+    }
+    // The program has heard of the new place.
+    ASSERT_TRUE(Until(*renderer, [&] {
+        Runtime::HostBaton b;
+        return top->frameGeometry().topLeft() == first && PropertyGet(window, 0, Prop::Xpos, 0).Int() != x;
+    }));
     for (int round = 1; round <= 5; ++round) {
         SCOPED_TRACE(round);
         QAbstractButton* cancel = nullptr;

@@ -485,7 +485,8 @@ TEST_F(RendererTest, FocusPlacementAndWindowStateBecomeTheirEvents)
     QSize inner = renderer->View(win)->Client()->size();
     EXPECT_EQ(Model(0, Prop::Width).Int(), QtStyle::ToUnits(inner.width()));
     EXPECT_EQ(Model(0, Prop::Height).Int(), QtStyle::ToUnits(inner.height()));
-    EXPECT_EQ(Model(0, Prop::Xpos).Int(), QtStyle::ToUnits(top->geometry().x()));
+    // The place is the frame's (a window is put back by its frame), the size the client area's.
+    EXPECT_EQ(Model(0, Prop::Xpos).Int(), QtStyle::ToUnits(top->frameGeometry().x()));
 }
 
 TEST_F(RendererTest, ListCellsShowTheirColoursIconsAndTips)
