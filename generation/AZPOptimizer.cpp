@@ -528,7 +528,7 @@ uint8_t CAZPOptimizer::Run(CAZPData& azp, const AZPDefinitionen& pool)
     message.buttonBits = BUTTON_OK;
     message.defaultButton = BUTTON_OK;
     message.text = "Die Bewertungskennzahl des optimierten Arbeitszeitplans beträgt " +
-                   FormatPicture(BESTQUALITY, kQualityPicture) + "|Anzahl Iterationen " +
+                   FormatPicture(CAZPBewertung::Shown(BESTQUALITY), kQualityPicture) + "|Anzahl Iterationen " +
                    std::to_string(ITSITERATION) + "|Verbesserungen: " + std::to_string(IMPROVEMENTS) +
                    "|Rückschritte: " + std::to_string(RETURNS) + "|" + text;
     MessageDialog(message);

@@ -762,7 +762,7 @@ double CArbeitsblatt::ComputePlanQuality()
 
 void CArbeitsblatt::ShowPlanQuality()
 {
-    const double value = std::max(0.0, ComputePlanQuality());
+    const double value = CAZPBewertung::Shown(std::max(0.0, ComputePlanQuality()));
     MessageRequest request;
     request.caption = "Plangütewert AZP";
     request.text = "Die Bewertungskennzahl des aktuellen Arbeitszeitplans beträgt " + FormatPicture(value, "@N8.`4");

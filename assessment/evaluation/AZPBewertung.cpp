@@ -7,7 +7,6 @@
 #include "plans/Schichttypen.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -399,10 +398,7 @@ double CAZPBewertung::ComputeQuality() const
             if (r.KRITERIUM)
                 q += r.WERT / r.KRITERIUM->GetWeight();
     }
-    // The sum's last bits depend on the order the criteria marked the cells (the search's
-    // checker and the overall rating's list them differently): kept to nine decimals, the same
-    // plan shows the same value wherever it is rounded for display.
-    return std::round(q * 1e9) / 1e9;
+    return q;
 }
 
 void CAZPBewertung::PaintViolations(long i, const GridDC& dc, int left, int top, int width, int height) const

@@ -15,6 +15,7 @@
 #include "assessment/evaluation/SchichtNode.h"
 #include "assessment/evaluation/Verstossliste.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -105,9 +106,13 @@ public:
         return RUHEZEITEN;
     }
 
-    // The plan quality value: every record of every cell adds WERT / (its criterion's weight),
-    // to nine decimals (the same whatever order the records came in). 0.0 when there is no record.
+    // The plan quality value: every record of every cell adds WERT / (its criterion's weight).
+    // 0.0 when there is no record.
     double ComputeQuality() const;
+    // The quality value as the windows show it: to nine decimals, so that the same plan reads the
+    // same wherever it is rounded for display, whatever order its records were summed in (the
+    // search's checker and the overall rating's list the criteria differently).
+    static double Shown(double quality) { return std::round(quality * 1e9) / 1e9; }
 
     // Asks the criterion of each of cell i's records, in order, to draw its marker.
     void PaintViolations(long i, const GridDC& dc, int left, int top, int width, int height) const;

@@ -267,7 +267,7 @@ private:
             ControlDisable(GB_SONNTAGE, GB_SONNTAGE_ZUSATZ);
         }
         PropertySet(GB_WAZ, Prop::Text, FormatPicture(FIGURES.WAZ, "@N8.`2B"));
-        PropertySet(GB_QUALITAET, Prop::Text, FormatPicture(EVALUATION.ComputeQuality(), "@N7.`4"));
+        PropertySet(GB_QUALITAET, Prop::Text, FormatPicture(CAZPBewertung::Shown(EVALUATION.ComputeQuality()), "@N7.`4"));
         PropertySet(GB_LIST, Prop::LineHeight, 10);
         GesamtbewertungZeilen(ROWS, CHECKER, EVALUATION);
     }
