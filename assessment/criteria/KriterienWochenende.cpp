@@ -269,77 +269,215 @@ void CKriteriumWochenende::Check(CAZPBewertung& evaluation, uint8_t)
     }
 }
 
+namespace {
+
+// A few weeks in ascending order: a change's, with the weeks their weekend counts and the walk's
+// second round tie them to.
+struct Weeks {
+    int64_t at[12];
+    std::size_t count = 0;
+    bool Has(int64_t w) const { return std::find(at, at + count, w) != at + count; }
+    // False when full.
+    bool Add(int64_t w)
+    {
+        if (Has(w))
+            return true;
+        if (count == std::size(at))
+            return false;
+        std::size_t i = count++;
+        for (; i > 0 && at[i - 1] > w; --i)
+            at[i] = at[i - 1];
+        at[i] = w;
+        return true;
+    }
+    // Adds every week up to `highest` that counts its weekend with one of the set (a week and
+    // the one `weeks` later share a count); false when full.
+    bool Close(int64_t weeks, int64_t highest)
+    {
+        int64_t own[std::size(at)];
+        const std::size_t k = count;
+        std::copy(at, at + k, own);
+        for (std::size_t i = 0; i < k; ++i)
+            for (int64_t w = own[i] % weeks; w <= highest; w += weeks)
+                if (!Add(w))
+                    return false;
+        return true;
+    }
+};
+
+} // namespace
+
 bool CKriteriumWochenende::CheckChange(const CAZPBewertung& candidate, std::span<const long> changed,
                                        CAZPAenderung& out)
 {
     const long n = candidate.CellCount();
     if (!RB17 || !candidate.ERSTESCHICHT || !base_ || base_->CellCount() != n)
         return true;
+    if (!base_->ERSTESCHICHT)
+        return false;
     duration_ = HoursToMinutes(RB17->WE_DAUER_MIN);
     const int64_t weeks = std::max<long>(1, n / 7);
-    int64_t groups[4];
-    std::size_t count = 0;
-    for (long x : changed) {
-        for (const CAZPBewertung* e : {base_, &candidate}) {
-            const CSchichtNode* node = e->GetNode(x);
-            if (!node || node->IsPlaceholder())
-                continue;
-            const int64_t w = WeekOf(node->TERMIN.BEGINN);
-            if (w < 2 || w > weeks - 2)
-                return false;
-            if (std::find(groups, groups + count, w) == groups + count && count < std::size(groups))
-                groups[count++] = w;
-        }
+    const uint32_t cycle = uint32_t(n) * kMinutesPerDay;
+    const CAZPBewertung* const plans[2] = {base_, &candidate};
+
+    // Where Check's walk meets weekends more than once: the week of the first shift, of the one
+    // after it (the second round's first run), of the last shift (its run judged again at the
+    // end) and of the first shift a cycle later (judged with the last run, or alone).
+    struct Ends {
+        const CSchichtNode* first;
+        int64_t own, next, last, again;
+    };
+    Ends ends[2];
+    int64_t highest = 0;
+    for (std::size_t p = 0; p < 2; ++p) {
+        const CSchichtNode* first = plans[p]->ERSTESCHICHT;
+        ends[p] = {first, WeekOf(first->TERMIN.BEGINN), WeekOf(first->NEXT->TERMIN.BEGINN),
+                   WeekOf(first->PREVIOUS->TERMIN.BEGINN), WeekOf(int64_t(first->TERMIN.BEGINN) + cycle)};
+        highest = std::max(highest, ends[p].again);  // no shift's week lies beyond
     }
-    // Each week's shifts judged as the walk's first round judges them.
+
+    // The weeks judged again: those of the changed shifts and every week sharing a weekend count
+    // with them. When they meet a week of the walk's ends (in either plan), those ends are
+    // judged again too, as the walk judges them.
+    Weeks judged;
+    for (long x : changed)
+        for (const CAZPBewertung* e : plans)
+            if (const CSchichtNode* node = e->GetNode(x); node && !node->IsPlaceholder())
+                if (!judged.Add(WeekOf(node->TERMIN.BEGINN)))
+                    return false;
+    if (!judged.Close(weeks, highest))
+        return false;
+    bool atTheEnds = false;
+    for (const Ends& e : ends)
+        for (int64_t w : {e.own, e.next, e.last, e.again})
+            atTheEnds = atTheEnds || judged.Has(w);
+    const Ends& walk = ends[1];
+    if (atTheEnds) {
+        // A plan whose shifts after the first all lie in one week is walked differently.
+        if (walk.next >= walk.last)
+            return false;
+        for (const Ends& e : ends)
+            for (int64_t w : {e.own, e.next, e.last, e.again})
+                if (!judged.Add(w))
+                    return false;
+        if (!judged.Close(weeks, highest))
+            return false;
+    }
+
+    // The candidate's weeks judged as the walk judges them, with the marks and the weekends
+    // counted kept here.
     struct Mark {
         long cell;
         uint32_t amount;
     };
-    Mark marks[64];
+    struct Entry {
+        long cell;
+        int64_t time;
+    };
+    Mark marks[96];
     std::size_t marked = 0;
-    long cells[64];
-    std::size_t cellCount = 0;
-    for (std::size_t g = 0; g < count; ++g) {
-        const int64_t w = groups[g];
+    int64_t counted[std::size(judged.at)];
+    std::size_t countedCount = 0;
+    Entry early[16], late[16];
+    std::size_t earlyCount = 0, lateCount = 0;
+    const auto isMarked = [&](long cell) {
+        for (std::size_t k = 0; k < marked; ++k)
+            if (marks[k].cell == cell)
+                return true;
+        return false;
+    };
+    const auto cellsOf = [n](int64_t w, long& from, long& to) {
+        const int64_t begin = w * int64_t(kMinutesPerWeek) - kWochenVersatz;
+        from = std::max<long>(1, long(begin / kMinutesPerDay) + 1);
+        to = std::min<long>(n, long((begin + kMinutesPerWeek - 1) / kMinutesPerDay) + 1);
+    };
+    // A shift (moved by `later` minutes) into the week's lists unless marked; false when full.
+    const auto take = [&](const CSchichtNode& node, uint32_t later, const Fenster& windows) {
+        const long cell = long(MinuteStampDay(node.TERMIN.BEGINN));
+        ::TERMIN t = node.TERMIN;
+        t.BEGINN += later;
+        t.ENDE += later;
+        const bool inEarly = Overlaps(t, windows.earlyBegin, windows.earlyEnd);
+        const bool inLate = Overlaps(t, windows.lateBegin, windows.lateEnd);
+        if ((!inEarly && !inLate) || isMarked(cell))
+            return true;
+        if (earlyCount == std::size(early) || lateCount == std::size(late))
+            return false;
+        if (inEarly)
+            early[earlyCount++] = {cell, int64_t(t.ENDE)};
+        if (inLate)
+            late[lateCount++] = {cell, int64_t(t.BEGINN)};
+        return true;
+    };
+    // The candidate's shifts of week w but `skip`.
+    const auto gather = [&](int64_t w, const CSchichtNode* skip) {
         const Fenster windows = WindowsOf(w);
-        const int64_t from = w * int64_t(kMinutesPerWeek) - kWochenVersatz;
-        const long first = std::max<long>(1, long(from / kMinutesPerDay) + 1);
-        const long last = std::min<long>(n, long((from + kMinutesPerWeek - 1) / kMinutesPerDay) + 1);
-        Eintrag early[16], late[16];
-        std::size_t earlyCount = 0, lateCount = 0;
-        for (long c = first; c <= last; ++c) {
-            const CSchichtNode* before = base_->GetNode(c);
+        long from = 0, to = 0;
+        cellsOf(w, from, to);
+        for (long c = from; c <= to; ++c) {
             const CSchichtNode* node = candidate.GetNode(c);
-            const bool inBase = before && !before->IsPlaceholder() && WeekOf(before->TERMIN.BEGINN) == w;
-            const bool inCandidate = node && !node->IsPlaceholder() && WeekOf(node->TERMIN.BEGINN) == w;
-            if (cellCount == std::size(cells) || earlyCount == std::size(early) || lateCount == std::size(late))
-                return false;  // more than a week's cells hold: not met with shifts of a day at most
-            if (inBase || inCandidate)
-                cells[cellCount++] = c;
-            if (!inCandidate)
-                continue;
-            const ::TERMIN t = node->TERMIN;
-            if (Overlaps(t, windows.earlyBegin, windows.earlyEnd))
-                early[earlyCount++] = {const_cast<CSchichtNode*>(node), int64_t(t.ENDE)};
-            if (Overlaps(t, windows.lateBegin, windows.lateEnd))
-                late[lateCount++] = {const_cast<CSchichtNode*>(node), int64_t(t.BEGINN)};
+            if (node && node != skip && !node->IsPlaceholder() && WeekOf(node->TERMIN.BEGINN) == w
+                && !take(*node, 0, windows))
+                return false;
         }
+        return true;
+    };
+    // As Judge.
+    const auto judge = [&](int64_t w) {
         if (earlyCount > 0 && lateCount > 0 && late[0].time - early[earlyCount - 1].time < duration_) {
-            uint32_t amount = 1;
-            const auto mark = [&](const Eintrag& e) {
-                const long cell = long(MinuteStampDay(e.node->TERMIN.BEGINN));
-                for (std::size_t k = 0; k < marked; ++k)
-                    if (marks[k].cell == cell)
-                        return;
-                marks[marked++] = {cell, amount};
-                amount = 0;
+            const int64_t index = w % weeks;
+            const bool already = std::find(counted, counted + countedCount, index) != counted + countedCount;
+            if (!already)
+                counted[countedCount++] = index;
+            uint32_t amount = already ? 0 : 1;
+            const auto mark = [&](const Entry* list, std::size_t count) {
+                for (std::size_t k = 0; k < count; ++k)
+                    if (!isMarked(list[k].cell)) {
+                        if (marked == std::size(marks))
+                            return false;
+                        marks[marked++] = {list[k].cell, amount};
+                        amount = 0;
+                    }
+                return true;
             };
-            for (std::size_t k = 0; k < earlyCount; ++k)
-                mark(early[k]);
-            for (std::size_t k = 0; k < lateCount; ++k)
-                mark(late[k]);
+            if (!mark(early, earlyCount) || !mark(late, lateCount))
+                return false;
         }
+        earlyCount = lateCount = 0;
+        return true;
+    };
+    // The first round, week by week; the first shift a cycle later joins the week it falls in
+    // (the last shift's or one after it).
+    for (std::size_t i = 0; i < judged.count; ++i) {
+        const int64_t w = judged.at[i];
+        if (!gather(w, nullptr))
+            return false;
+        if (atTheEnds && w == walk.again && !take(*walk.first, cycle, WindowsOf(w)))
+            return false;
+        if (!judge(w))
+            return false;
+    }
+    // The second round: the run behind the first shift, then the last run.
+    if (atTheEnds && !(gather(walk.next, walk.first) && judge(walk.next) && gather(walk.last, nullptr)
+                       && judge(walk.last)))
+        return false;
+
+    // Every cell with a shift of those weeks in either plan, with its mark.
+    long cells[2 * std::size(judged.at) * 8];
+    std::size_t cellCount = 0;
+    for (std::size_t i = 0; i < judged.count; ++i) {
+        const int64_t w = judged.at[i];
+        long from = 0, to = 0;
+        cellsOf(w, from, to);
+        for (long c = from; c <= to; ++c)
+            for (const CAZPBewertung* e : plans)
+                if (const CSchichtNode* node = e->GetNode(c);
+                    node && !node->IsPlaceholder() && WeekOf(node->TERMIN.BEGINN) == w) {
+                    if (cellCount == std::size(cells))
+                        return false;
+                    cells[cellCount++] = c;
+                    break;
+                }
     }
     SortCells(cells, cells + cellCount);
     for (std::size_t i = 0; i < cellCount; ++i) {

@@ -58,9 +58,15 @@ public:
     IAZPChecker* GetAZPChecker() override { return this; }
 
     void Check(CAZPBewertung& evaluation, uint8_t quick) override;
-    // A shift's marks come from the weekend of its own week alone, except near the cycle's end
-    // (the first two and the last two weeks, which the walk meets twice): a change there is not
-    // followed (false); elsewhere the weeks of the changed shifts are judged again.
+    // A shift's marks come from the weekend of its own week, and its amount from whether a week
+    // sharing the weekend's count (the one a cycle's weeks later) was marked before it. A change
+    // judges again the weeks of its shifts and those sharing their counts. Where they meet the
+    // weeks the walk sees more than once (the first shift's, the next one's, the last shift's and
+    // that of the first shift a cycle later, in the base or the candidate), those are judged again
+    // as well, in the walk's order: the first round, the first shift joining the week it falls in
+    // a cycle later, then the run behind the first shift and the last run once more. False (a
+    // full check) only for a plan whose shifts after the first lie in one week, or a change
+    // reaching more weeks or shifts than a few weeks hold.
     void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,

@@ -298,6 +298,76 @@ TEST_F(IncrementalAssessment, FoldingAMoveInEqualsCheckingThePlanAgain)
     }
 }
 
+// The weekend rest alone, under weekends of several shapes, on plans whose first and last shifts
+// move about: the walk meets the weekends at the cycle's ends twice (the first shift is seen a
+// cycle later too) and weeks a cycle apart share one count, so a change there must be judged as
+// a full check judges it, record by record.
+TEST_F(IncrementalAssessment, TheWeekendRestFollowsChangesAtTheCycleEnds)
+{
+    const struct {
+        const char* what;
+        uint16_t beginDay;
+        int32_t beginTime;
+        uint16_t endDay;
+        int32_t endTime;
+        int64_t hundredthHours;
+        uint32_t groups, weeks;
+        const char* alphabet;
+    } cases[] = {
+        {"Saturday and Sunday, 48 hours (a shift alone cuts it short)", 6, SearchCriteria::Clock(0), 7,
+         SearchCriteria::Clock(23, 59), 4800, 4, 2, "FSN.....LD"},
+        {"Friday 18:00 to Monday 06:00, 36 hours", 5, SearchCriteria::Clock(18), 1, SearchCriteria::Clock(6), 3600,
+         5, 2, "FSNLD...."},
+        {"Saturday to Tuesday 10:00, 40 hours (the next cycle's first shift counts)", 6, SearchCriteria::Clock(0), 2,
+         SearchCriteria::Clock(10), 4000, 3, 3, "FSNDE......"},
+        {"a week per group, sparse", 6, SearchCriteria::Clock(0), 7, SearchCriteria::Clock(23, 59), 4800, 8, 1,
+         "N........."},
+        {"a week per group, dense with 24-hour shifts", 5, SearchCriteria::Clock(20), 1, SearchCriteria::Clock(8),
+         3000, 6, 1, "DDNNLL."},
+        {"Sunday 20:00 to Monday 08:00, 10 hours (the cycle's first Monday closes a weekend too)", 7,
+         SearchCriteria::Clock(20), 1, SearchCriteria::Clock(8), 1000, 5, 1, "DNELEK."},
+        {"two weeks in all (each weekend shares its count)", 6, SearchCriteria::Clock(0), 7,
+         SearchCriteria::Clock(23, 59), 4800, 2, 1, "FSN..D"},
+        {"one week in all", 6, SearchCriteria::Clock(6), 1, SearchCriteria::Clock(6), 2400, 1, 1, "FSN.D"},
+    };
+    std::mt19937 random(1712);
+    for (const auto& c : cases) {
+        SearchCriteria folding(Profile::Ordinary, 0), checking(Profile::Ordinary, 0);
+        for (SearchCriteria* criteria : {&folding, &checking}) {
+            for (CKriterium* k : criteria->all)
+                k->AKTIVIERT = k == &criteria->kr17;
+            criteria->rb17.WE_ANFANGSTAG = c.beginDay;
+            criteria->rb17.WE_ANFANGSZEIT = c.beginTime;
+            criteria->rb17.WE_ENDTAG = c.endDay;
+            criteria->rb17.WE_ENDZEIT = c.endTime;
+            criteria->rb17.WE_DAUER_MIN = Decimal::FromCents(c.hundredthHours);
+        }
+        const long days = long(c.weeks) * 7;
+        for (int plan = 0; plan < 4; ++plan) {
+            letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
+            CAZPInkrementelleBewertung incremental;
+            incremental.Reset(letters.plan, folding.checker);
+            ASSERT_TRUE(incremental.HasBase()) << c.what;
+            for (int i = 0; i < 80; ++i) {
+                const uint32_t day = uint32_t(random() % days) + 1;
+                const uint32_t g1 = uint32_t(random() % c.groups) + 1, g2 = uint32_t(random() % c.groups) + 1;
+                if (g1 == g2)
+                    continue;
+                const std::string where = std::string(c.what) + ", plan " + std::to_string(plan) + ", move " +
+                                          std::to_string(i) + " (day " + std::to_string(day) + ", groups " +
+                                          std::to_string(g1) + "/" + std::to_string(g2) + ")";
+                const double candidate = incremental.AssessSwap(day, g1, g2);
+                letters.plan.SwapCells(day, g1, g2);
+                ASSERT_EQ(Bits(candidate), Bits(Full(checking.checker))) << where;
+                incremental.Moved(day, g1, g2);
+                CAZPInkrementelleBewertung fresh;
+                fresh.Reset(letters.plan, checking.checker);
+                ASSERT_TRUE(incremental.SameBase(fresh)) << where;
+            }
+        }
+    }
+}
+
 // Without a base there is no quality to give: the call is refused, never answered with 0.0 (the
 // quality of a plan without any violation).
 TEST_F(IncrementalAssessment, ACandidateWithoutABaseIsRefused)
