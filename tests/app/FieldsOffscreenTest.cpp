@@ -6,6 +6,7 @@
 // what the last run kept. A dialog added later is one more line in kDialogs. Beside the table: the
 // time profiles' limit check, the break length typed as hours and minutes, the break steps left
 // empty, and a text field that takes no more than it can hold.
+#include "assessment/costs/Kosten.h"
 #include "assessment/costs/KostenDialog.h"
 #include "assessment/definitions/DefinitionsDialog.h"
 #include "assessment/definitions/KriteriumZeile.h"
@@ -189,6 +190,20 @@ const DialogCase kDialogs[] = {
              UpdateBezugsrahmen(weeks);
      },
      {{nullptr, "?BEZUGSRAHMEN", "4", "3", nullptr}}},
+    {"Kosten", "Einstellungen: Grundvergütung, Zuschläge, Zulagen, Dienste",
+     [] {
+         UseScratchProgramFiles();
+         InstallKostenDialog();
+         CKosten costs;
+         costs.KOSTEN.SetReal("STUNDENLOHN", 20);
+         for (;;)
+             costs.Edit();
+     },
+     {{"Grundvergütung", "?STUNDENLOHN", "18,50", "21,75", "viel"},
+      {"Zuschläge (1)", "?TZ1BEZEICHNUNG", "Nachtzuschlag", "Spätzuschlag", nullptr},
+      {"Zuschläge (1)", "?TZ1VON", "20:00", "22:30", "acht"},
+      {"Zuschläge (2)", "?UEBZ1VON", "40,00", "42,50", "viel"},
+      {"Zulagen", "?LZPROZENT", "12", "15", "zwölf", "12%", "15%"}}},
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
