@@ -3,7 +3,9 @@
 // default button) or with a click on another field is there when the dialog is confirmed and
 // opened again; a text the field cannot read, left with Tab, brings a German message and is not
 // stored. Each dialog runs on the program's thread in a loop, as its caller opens it again with
-// what the last run kept. A dialog added later is one more line in kDialogs. Beside the table: the
+// what the last run kept. A wizard's pages are walked with its buttons, Return there goes on to
+// the next page, and its button on the last page confirms. A dialog added later is one more line
+// in kDialogs. Beside the table: the
 // time profiles' limit check, the break length typed as hours and minutes, the break steps left
 // empty, and a text field that takes no more than it can hold.
 #include "assessment/costs/Kosten.h"
@@ -15,9 +17,14 @@
 #include "assessment/strain/Belastungseinschaetzung.h"
 #include "core/Files.h"
 #include "core/Frame.h"
+#include "core/IniFile.h"
 #include "core/KommentarManager.h"
 #include "core/ProjektDialogs.h"
 #include "core/ProjektInfo.h"
+#include "generation/AZPOptimizer.h"
+#include "generation/AZWizard.h"
+#include "generation/SBPGenerator.h"
+#include "generation/SBWizard.h"
 #include "core/Projektmanager.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Runtime.h"
@@ -50,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -74,6 +82,9 @@ struct DialogCase {
     const char* title;
     std::function<void()> loop;          // on the program's thread: opens the dialog again and again
     std::vector<Field> fields;
+    // A wizard: its pages are walked with "weiter >>", Return goes on to the next page, and this
+    // button on its last page confirms it.
+    const char* wizardOk = nullptr;
 };
 
 CArbeitsblatt& NewWorksheet()
@@ -82,6 +93,13 @@ CArbeitsblatt& NewWorksheet()
     InstallDefinitionsDialog();
     GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
     return *static_cast<CArbeitsblatt*>(GlobalProjektmanager.Projekt().GetArbeitsblatt(1));
+}
+
+// The settings file the wizards keep their values in, as the program sets it up (the program's
+// shut-down at the end of the run closes it).
+void UseSettingsFile()
+{
+    GlobalIni.Setup((std::filesystem::current_path() / "varn4.ini").string());
 }
 
 const DialogCase kDialogs[] = {
@@ -204,6 +222,29 @@ const DialogCase kDialogs[] = {
       {"Zuschläge (1)", "?TZ1VON", "20:00", "22:30", "acht"},
       {"Zuschläge (2)", "?UEBZ1VON", "40,00", "42,50", "viel"},
       {"Zulagen", "?LZPROZENT", "12", "15", "zwölf", "12%", "15%"}}},
+    {"SchichtbedarfsplanAssistent", "Schichtbedarfsplan generieren",
+     [] {
+         UseScratchProgramFiles();
+         UseSettingsFile();
+         CSBPGenerator generator;
+         generator.GroupStrength(3);
+         for (;;)
+             SBWizard(generator, nullptr);
+     },
+     {{"Schichtgruppenstärke", "?SCHICHTGRUPPENSTAERKE", "5", "12", nullptr},
+      {"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
+     "Schichtbedarfsplan generieren"},
+    {"ArbeitszeitplanAssistent", "Arbeitszeitplan generieren",
+     [] {
+         UseScratchProgramFiles();
+         UseSettingsFile();
+         CAZPOptimizer optimizer;
+         for (;;)
+             AZWizard(optimizer, 6, nullptr, AZWIZARD_GENERATE, 240.0);
+     },
+     // The group count starts at the smallest each time; the time limit is kept.
+     {{"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
+     "Arbeitszeitplan generieren"},
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
@@ -277,6 +318,15 @@ protected:
         for (QTabWidget* sheet : renderer->WindowWidget(win_)->window()->findChildren<QTabWidget*>())
             for (int i = 0; i < sheet->count(); ++i)
                 if (sheet->tabText(i).remove(QLatin1Char('&')) == QString::fromUtf8(tab)) {
+                    if (wizardOk_) {
+                        // A wizard's pages have no tabs to click: its buttons walk them.
+                        for (int step = 0; step < 8 && sheet->currentIndex() != i; ++step) {
+                            Press(sheet->currentIndex() < i ? "weiter >>" : "<< zurück");
+                            ASSERT_TRUE(renderer->Settle());
+                        }
+                        ASSERT_EQ(sheet->currentIndex(), i) << tab;
+                        return;
+                    }
                     ClickAt(sheet->tabBar(), sheet->tabBar()->tabRect(i).center());
                     ASSERT_TRUE(renderer->Settle());
                     ASSERT_EQ(sheet->currentIndex(), i) << tab;
@@ -364,6 +414,20 @@ protected:
         renderer->Settle();
         return text;
     }
+    // OK, or a wizard's button on its last page (walked to with "weiter >>").
+    void Confirm()
+    {
+        if (!wizardOk_) {
+            Press("OK");
+            return;
+        }
+        for (int step = 0; step < 8 && !Button(wizardOk_); ++step) {
+            Press("weiter >>");
+            ASSERT_TRUE(renderer->Settle());
+            ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+        }
+        Press(wizardOk_);
+    }
     // Types a valid value, leaves the field as said and confirms the dialog; it closes without a word.
     void TypeAndConfirm(const Field& f, const char* value, Leave how)
     {
@@ -376,10 +440,15 @@ protected:
             Key(Qt::Key_Tab);
             ASSERT_TRUE(renderer->Settle());
             ASSERT_EQ(Message(), nullptr) << MessageText(Message());
-            Press("OK");
+            ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         case Leave::Return:
             Key(Qt::Key_Return);
+            if (wizardOk_) {
+                ASSERT_TRUE(renderer->Settle());
+                ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+                ASSERT_NO_FATAL_FAILURE(Confirm());
+            }
             break;
         case Leave::Click:
             // Into another field, then OK; in a window with no other field the click on OK is it.
@@ -388,7 +457,7 @@ protected:
                 ASSERT_TRUE(renderer->Settle());
                 ASSERT_EQ(Message(), nullptr) << MessageText(Message());
             }
-            Press("OK");
+            ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         }
         ASSERT_TRUE(renderer->Settle());
@@ -407,6 +476,7 @@ protected:
     }
 
     std::string title_;
+    const char* wizardOk_ = nullptr;
     int win_ = 0;
 };
 
@@ -415,6 +485,7 @@ class EveryDialog : public Fields, public ::testing::WithParamInterface<DialogCa
 TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
 {
     const DialogCase& dialog = GetParam();
+    wizardOk_ = dialog.wizardOk;
     ASSERT_NO_FATAL_FAILURE(Start(dialog.loop, dialog.title));
     for (const Field& f : dialog.fields) {
         SCOPED_TRACE(f.name);
