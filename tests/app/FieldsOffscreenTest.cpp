@@ -4,14 +4,15 @@
 // opened again; a text the field cannot read, left with Tab, brings a German message and is not
 // stored. Each dialog runs on the program's thread in a loop, as its caller opens it again with
 // what the last run kept. A wizard's pages are walked with its buttons, Return there goes on to
-// the next page, and its button on the last page confirms. A dialog added later is one more line
-// in kDialogs. Beside the table: the
-// time profiles' limit check, the break length typed as hours and minutes, the break steps left
-// empty, and a text field that takes no more than it can hold.
+// the next page, and its button on the last page confirms; a form opened from a list is opened
+// with the list's button each time. A dialog added later is one more line in kDialogs. Beside the
+// table: the time profiles' limit check, the break length typed as hours and minutes, the break
+// steps left empty, a text field that takes no more than it can hold, and the wage calculator.
 #include "assessment/costs/Kosten.h"
 #include "assessment/costs/KostenDialog.h"
 #include "assessment/definitions/DefinitionsDialog.h"
 #include "assessment/definitions/KriteriumZeile.h"
+#include "assessment/definitions/VorgabenDialoge.h"
 #include "assessment/shifttypes/SchichttypDialoge.h"
 #include "assessment/strain/BelastungDialoge.h"
 #include "assessment/strain/Belastungseinschaetzung.h"
@@ -85,6 +86,8 @@ struct DialogCase {
     // A wizard: its pages are walked with "weiter >>", Return goes on to the next page, and this
     // button on its last page confirms it.
     const char* wizardOk = nullptr;
+    // A form opened from a list window: the list's button that opens it each time.
+    const char* opener = nullptr;
 };
 
 CArbeitsblatt& NewWorksheet()
@@ -245,6 +248,14 @@ const DialogCase kDialogs[] = {
      // The group count starts at the smallest each time; the time limit is kept.
      {{"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
      "Arbeitszeitplan generieren"},
+    {"Warntext", "Warnungstext",
+     [] {
+         UseDefaultRecords();
+         for (;;)
+             UpdateWarntexte();
+     },
+     {{nullptr, "?INHALT", "Die Ruhezeit ist zu kurz.", "Ruhezeit unterschritten", nullptr}},
+     nullptr, "Ändern"},
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
@@ -265,14 +276,19 @@ protected:
     bool WaitOpen(int before = 0)
     {
         win_ = 0;
+        bool opened = false;
         const bool open = ProcessUntil([&] {
             if (!renderer->Settle(100))
                 return false;
-            Runtime::HostBaton b;
-            for (int id : WindowList())
-                if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != before &&
-                                                           PropertyGet(id, 0, Prop::Text, 0).Str() == title_)
-                    win_ = id;
+            {
+                Runtime::HostBaton b;
+                for (int id : WindowList())
+                    if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != before &&
+                                                               PropertyGet(id, 0, Prop::Text, 0).Str() == title_)
+                        win_ = id;
+            }
+            if (win_ == 0 && opener_ && !opened)
+                opened = PressOpener();
             return win_ != 0;
         });
         if (!open || !renderer->WindowWidget(win_))
@@ -280,6 +296,26 @@ protected:
         QWidget* top = renderer->WindowWidget(win_)->window();
         top->activateWindow();
         return ProcessUntil([&] { return QGuiApplication::focusWindow() == top->windowHandle(); });
+    }
+    // The list window's button that opens the form, pressed once it is there and enabled.
+    bool PressOpener()
+    {
+        std::vector<int> open;
+        {
+            Runtime::HostBaton b;
+            for (int id : WindowList())
+                if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open)
+                    open.push_back(id);
+        }
+        for (int id : open)
+            if (QWidget* w = renderer->WindowWidget(id); w && w->window()->isVisible())
+                for (QAbstractButton* b : w->window()->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QString::fromUtf8(opener_)) {
+                        host_ = id;
+                        ClickAt(b, b->rect().center());
+                        return true;
+                    }
+        return false;
     }
     bool WaitClosed()
     {
@@ -386,7 +422,7 @@ protected:
                 return box;
         Runtime::HostBaton b;
         for (int id : WindowList())
-            if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != win_ &&
+            if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != win_ && id != host_ &&
                                                        PropertyGet(id, 0, Prop::Text, 0).Str() != title_)
                 if (QWidget* w = renderer->WindowWidget(id); w && w->window()->isVisible())
                     return w->window();
@@ -477,6 +513,8 @@ protected:
 
     std::string title_;
     const char* wizardOk_ = nullptr;
+    const char* opener_ = nullptr;
+    int host_ = 0;      // the list window the form was opened from
     int win_ = 0;
 };
 
@@ -486,6 +524,7 @@ TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
 {
     const DialogCase& dialog = GetParam();
     wizardOk_ = dialog.wizardOk;
+    opener_ = dialog.opener;
     ASSERT_NO_FATAL_FAILURE(Start(dialog.loop, dialog.title));
     for (const Field& f : dialog.fields) {
         SCOPED_TRACE(f.name);
