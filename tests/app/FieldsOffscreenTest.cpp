@@ -3,20 +3,29 @@
 // default button) or with a click on another field is there when the dialog is confirmed and
 // opened again; a text the field cannot read, left with Tab, brings a German message and is not
 // stored. Each dialog runs on the program's thread in a loop, as its caller opens it again with
-// what the last run kept. A dialog added later is one more line in kDialogs. Beside the table: the
-// time profiles' limit check, the break length typed as hours and minutes, the break steps left
-// empty, and a text field that takes no more than it can hold.
+// what the last run kept. A wizard's pages are walked with its buttons, Return there goes on to
+// the next page, and its button on the last page confirms; a form opened from a list is opened
+// with the list's button each time. A dialog added later is one more line in kDialogs. Beside the
+// table: the time profiles' limit check, the break length typed as hours and minutes, the break
+// steps left empty, a text field that takes no more than it can hold, and the wage calculator.
+#include "assessment/costs/Kosten.h"
 #include "assessment/costs/KostenDialog.h"
 #include "assessment/definitions/DefinitionsDialog.h"
 #include "assessment/definitions/KriteriumZeile.h"
+#include "assessment/definitions/VorgabenDialoge.h"
 #include "assessment/shifttypes/SchichttypDialoge.h"
 #include "assessment/strain/BelastungDialoge.h"
 #include "assessment/strain/Belastungseinschaetzung.h"
 #include "core/Files.h"
 #include "core/Frame.h"
+#include "core/IniFile.h"
 #include "core/KommentarManager.h"
 #include "core/ProjektDialogs.h"
 #include "core/ProjektInfo.h"
+#include "generation/AZPOptimizer.h"
+#include "generation/AZWizard.h"
+#include "generation/SBPGenerator.h"
+#include "generation/SBWizard.h"
 #include "core/Projektmanager.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Runtime.h"
@@ -49,6 +58,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -73,6 +83,11 @@ struct DialogCase {
     const char* title;
     std::function<void()> loop;          // on the program's thread: opens the dialog again and again
     std::vector<Field> fields;
+    // A wizard: its pages are walked with "weiter >>", Return goes on to the next page, and this
+    // button on its last page confirms it.
+    const char* wizardOk = nullptr;
+    // A form opened from a list window: the list's button that opens it each time.
+    const char* opener = nullptr;
 };
 
 CArbeitsblatt& NewWorksheet()
@@ -81,6 +96,13 @@ CArbeitsblatt& NewWorksheet()
     InstallDefinitionsDialog();
     GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
     return *static_cast<CArbeitsblatt*>(GlobalProjektmanager.Projekt().GetArbeitsblatt(1));
+}
+
+// The settings file the wizards keep their values in, as the program sets it up (the program's
+// shut-down at the end of the run closes it).
+void UseSettingsFile()
+{
+    GlobalIni.Setup((std::filesystem::current_path() / "varn4.ini").string());
 }
 
 const DialogCase kDialogs[] = {
@@ -189,6 +211,51 @@ const DialogCase kDialogs[] = {
              UpdateBezugsrahmen(weeks);
      },
      {{nullptr, "?BEZUGSRAHMEN", "4", "3", nullptr}}},
+    {"Kosten", "Einstellungen: Grundvergütung, Zuschläge, Zulagen, Dienste",
+     [] {
+         UseScratchProgramFiles();
+         InstallKostenDialog();
+         CKosten costs;
+         costs.KOSTEN.SetReal("STUNDENLOHN", 20);
+         for (;;)
+             costs.Edit();
+     },
+     {{"Grundvergütung", "?STUNDENLOHN", "18,50", "21,75", "viel"},
+      {"Zuschläge (1)", "?TZ1BEZEICHNUNG", "Nachtzuschlag", "Spätzuschlag", nullptr},
+      {"Zuschläge (1)", "?TZ1VON", "20:00", "22:30", "acht"},
+      {"Zuschläge (2)", "?UEBZ1VON", "40,00", "42,50", "viel"},
+      {"Zulagen", "?LZPROZENT", "12", "15", "zwölf", "12%", "15%"}}},
+    {"SchichtbedarfsplanAssistent", "Schichtbedarfsplan generieren",
+     [] {
+         UseScratchProgramFiles();
+         UseSettingsFile();
+         CSBPGenerator generator;
+         generator.GroupStrength(3);
+         for (;;)
+             SBWizard(generator, nullptr);
+     },
+     {{"Schichtgruppenstärke", "?SCHICHTGRUPPENSTAERKE", "5", "12", nullptr},
+      {"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
+     "Schichtbedarfsplan generieren"},
+    {"ArbeitszeitplanAssistent", "Arbeitszeitplan generieren",
+     [] {
+         UseScratchProgramFiles();
+         UseSettingsFile();
+         CAZPOptimizer optimizer;
+         for (;;)
+             AZWizard(optimizer, 6, nullptr, AZWIZARD_GENERATE, 240.0);
+     },
+     // The group count starts at the smallest each time; the time limit is kept.
+     {{"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
+     "Arbeitszeitplan generieren"},
+    {"Warntext", "Warnungstext",
+     [] {
+         UseDefaultRecords();
+         for (;;)
+             UpdateWarntexte();
+     },
+     {{nullptr, "?INHALT", "Die Ruhezeit ist zu kurz.", "Ruhezeit unterschritten", nullptr}},
+     nullptr, "Ändern"},
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
@@ -209,14 +276,19 @@ protected:
     bool WaitOpen(int before = 0)
     {
         win_ = 0;
+        bool opened = false;
         const bool open = ProcessUntil([&] {
             if (!renderer->Settle(100))
                 return false;
-            Runtime::HostBaton b;
-            for (int id : WindowList())
-                if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != before &&
-                                                           PropertyGet(id, 0, Prop::Text, 0).Str() == title_)
-                    win_ = id;
+            {
+                Runtime::HostBaton b;
+                for (int id : WindowList())
+                    if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != before &&
+                                                               PropertyGet(id, 0, Prop::Text, 0).Str() == title_)
+                        win_ = id;
+            }
+            if (win_ == 0 && opener_ && !opened)
+                opened = PressOpener();
             return win_ != 0;
         });
         if (!open || !renderer->WindowWidget(win_))
@@ -224,6 +296,26 @@ protected:
         QWidget* top = renderer->WindowWidget(win_)->window();
         top->activateWindow();
         return ProcessUntil([&] { return QGuiApplication::focusWindow() == top->windowHandle(); });
+    }
+    // The list window's button that opens the form, pressed once it is there and enabled.
+    bool PressOpener()
+    {
+        std::vector<int> open;
+        {
+            Runtime::HostBaton b;
+            for (int id : WindowList())
+                if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open)
+                    open.push_back(id);
+        }
+        for (int id : open)
+            if (QWidget* w = renderer->WindowWidget(id); w && w->window()->isVisible())
+                for (QAbstractButton* b : w->window()->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QString::fromUtf8(opener_)) {
+                        host_ = id;
+                        ClickAt(b, b->rect().center());
+                        return true;
+                    }
+        return false;
     }
     bool WaitClosed()
     {
@@ -262,6 +354,15 @@ protected:
         for (QTabWidget* sheet : renderer->WindowWidget(win_)->window()->findChildren<QTabWidget*>())
             for (int i = 0; i < sheet->count(); ++i)
                 if (sheet->tabText(i).remove(QLatin1Char('&')) == QString::fromUtf8(tab)) {
+                    if (wizardOk_) {
+                        // A wizard's pages have no tabs to click: its buttons walk them.
+                        for (int step = 0; step < 8 && sheet->currentIndex() != i; ++step) {
+                            Press(sheet->currentIndex() < i ? "weiter >>" : "<< zurück");
+                            ASSERT_TRUE(renderer->Settle());
+                        }
+                        ASSERT_EQ(sheet->currentIndex(), i) << tab;
+                        return;
+                    }
                     ClickAt(sheet->tabBar(), sheet->tabBar()->tabRect(i).center());
                     ASSERT_TRUE(renderer->Settle());
                     ASSERT_EQ(sheet->currentIndex(), i) << tab;
@@ -321,7 +422,7 @@ protected:
                 return box;
         Runtime::HostBaton b;
         for (int id : WindowList())
-            if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != win_ &&
+            if (const WindowModel* m = WindowFind(id); m && m->state == WindowState::Open && id != win_ && id != host_ &&
                                                        PropertyGet(id, 0, Prop::Text, 0).Str() != title_)
                 if (QWidget* w = renderer->WindowWidget(id); w && w->window()->isVisible())
                     return w->window();
@@ -349,6 +450,20 @@ protected:
         renderer->Settle();
         return text;
     }
+    // OK, or a wizard's button on its last page (walked to with "weiter >>").
+    void Confirm()
+    {
+        if (!wizardOk_) {
+            Press("OK");
+            return;
+        }
+        for (int step = 0; step < 8 && !Button(wizardOk_); ++step) {
+            Press("weiter >>");
+            ASSERT_TRUE(renderer->Settle());
+            ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+        }
+        Press(wizardOk_);
+    }
     // Types a valid value, leaves the field as said and confirms the dialog; it closes without a word.
     void TypeAndConfirm(const Field& f, const char* value, Leave how)
     {
@@ -361,10 +476,15 @@ protected:
             Key(Qt::Key_Tab);
             ASSERT_TRUE(renderer->Settle());
             ASSERT_EQ(Message(), nullptr) << MessageText(Message());
-            Press("OK");
+            ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         case Leave::Return:
             Key(Qt::Key_Return);
+            if (wizardOk_) {
+                ASSERT_TRUE(renderer->Settle());
+                ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+                ASSERT_NO_FATAL_FAILURE(Confirm());
+            }
             break;
         case Leave::Click:
             // Into another field, then OK; in a window with no other field the click on OK is it.
@@ -373,7 +493,7 @@ protected:
                 ASSERT_TRUE(renderer->Settle());
                 ASSERT_EQ(Message(), nullptr) << MessageText(Message());
             }
-            Press("OK");
+            ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         }
         ASSERT_TRUE(renderer->Settle());
@@ -392,6 +512,9 @@ protected:
     }
 
     std::string title_;
+    const char* wizardOk_ = nullptr;
+    const char* opener_ = nullptr;
+    int host_ = 0;      // the list window the form was opened from
     int win_ = 0;
 };
 
@@ -400,6 +523,8 @@ class EveryDialog : public Fields, public ::testing::WithParamInterface<DialogCa
 TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
 {
     const DialogCase& dialog = GetParam();
+    wizardOk_ = dialog.wizardOk;
+    opener_ = dialog.opener;
     ASSERT_NO_FATAL_FAILURE(Start(dialog.loop, dialog.title));
     for (const Field& f : dialog.fields) {
         SCOPED_TRACE(f.name);

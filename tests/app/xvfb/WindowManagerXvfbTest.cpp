@@ -9,7 +9,8 @@
 // maximised again it follows; behind a wizard and during a generation the worksheets' grids and
 // the project tree stay drawn on the screen and another worksheet takes what is typed into it;
 // after a message, a wizard and a calculation the worksheet worked in stays the active window with
-// its control focused, and no other window came to the front meanwhile. Skips with a message only
+// its control focused, and no other window came to the front meanwhile; the frame opens where it
+// was closed at each start of the program, a dialog where it was closed. Skips with a message only
 // where Xvfb cannot start.
 #include "app/Program.h"
 #include "app/SampleShifts.h"
@@ -1314,6 +1315,99 @@ TEST_F(DialogPlaceOnXvfb, ADialogOpensAgainWhereItWasClosed)
         ASSERT_TRUE(WaitOpen(was, window, at));
         EXPECT_EQ(at, first);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The frame of the real program, started, closed by the planner and started again in the same
+// scratch directory (its settings file keeps the frame's place): each start it opens where the
+// last one was closed, not a title bar lower each time.
+class FramePlaceOnXvfb : public OnXvfb {
+protected:
+    // The frame once the window manager has framed it and the welcome window has gone; its frame's
+    // place as the window manager draws it, and its client's place as X reports it.
+    bool Started(QPoint& at, QPoint& client)
+    {
+        frame = WaitFor("Varn 4");
+        const int welcome = WaitFor("Willkommen bei Varn-4");
+        if (!frame || !welcome)
+            return false;
+        renderer->WindowWidget(welcome)->close();
+        QWidget* top = Frame();
+        if (!Until(*renderer, [&] {
+                return WindowTitled("Willkommen bei Varn-4") == 0 && top->isVisible() &&
+                       top->frameGeometry().top() < top->geometry().top();
+            }))
+            return false;
+        at = top->frameGeometry().topLeft();
+        // xdotool: the client window's place on the root window.
+        std::istringstream said(::Run(QStringList{"xdotool", "getwindowgeometry", QString::number(top->winId())}));
+        std::string word;
+        while (said >> word && word != "Position:") {}
+        char comma = 0;
+        return bool(said >> client.rx() >> comma >> client.ry());
+    }
+    // Closes the frame as its close button does and waits until every thread of the run has ended.
+    bool Closed()
+    {
+        Frame()->close();
+        if (!apptest::ProcessUntil([&] { return renderer->Ended(); }, kWaitMs))
+            return false;
+        renderer.reset();
+        return ProgramShutdown();
+    }
+};
+
+TEST_F(FramePlaceOnXvfb, TheFrameOpensWhereItWasClosedAtEachStart)
+{
+    QPoint first, firstClient;
+    ASSERT_TRUE(Started(first, firstClient));
+    ASSERT_FALSE(Frame()->isMaximized()) << "a first start has no place of its own to keep";
+    // Put elsewhere, as the planner drags it: not where the window manager would put it anyway.
+    QWidget* top = Frame();
+    first += QPoint(37, 23);
+    firstClient += QPoint(37, 23);
+    int64_t x = 0, y = 0;
+    {
+        Runtime::HostBaton b;
+        x = PropertyGet(frame, 0, Prop::Xpos, 0).Int();
+        y = PropertyGet(frame, 0, Prop::Ypos, 0).Int();
+    }
+    top->move(first);
+    // The program has heard of the new place.
+    ASSERT_TRUE(Until(*renderer, [&] {
+        Runtime::HostBaton b;
+        return top->frameGeometry().topLeft() == first && PropertyGet(frame, 0, Prop::Xpos, 0).Int() != x &&
+               PropertyGet(frame, 0, Prop::Ypos, 0).Int() != y;
+    })) << "frame at " << Text(top->frameGeometry());
+    Picture("xvfb_frame_first_start");
+    // The place is kept in layout units: the second start may round it by part of a unit, and from
+    // then on the frame does not move at all.
+    const int unit = QtStyle::ToPixels(1);
+    QPoint kept, keptClient;
+    for (int run = 2; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Closed());
+        renderer = std::make_unique<Renderer>();
+        renderer->Start(ProgramMain);
+        QPoint at, client;
+        ASSERT_TRUE(Started(at, client));
+        EXPECT_FALSE(Frame()->isMaximized());
+        if (run == 2) {
+            EXPECT_LE((at - first).manhattanLength(), unit)
+                << "frame at " << at.x() << "," << at.y() << ", closed at " << first.x() << "," << first.y();
+            EXPECT_LE((client - firstClient).manhattanLength(), unit)
+                << "client at " << client.x() << "," << client.y() << ", closed at " << firstClient.x() << "," << firstClient.y();
+            kept = at;
+            keptClient = client;
+        } else {
+            EXPECT_EQ(at, kept) << "frame at " << at.x() << "," << at.y() << ", before at " << kept.x() << "," << kept.y();
+            EXPECT_EQ(client, keptClient) << "client at " << client.x() << "," << client.y();
+        }
+    }
+    Picture("xvfb_frame_fifth_start");
 }
 
 } // namespace
