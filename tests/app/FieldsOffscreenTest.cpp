@@ -659,3 +659,54 @@ TEST_F(FieldFaults, ATextFieldTakesNoMoreThanItHolds)
 }
 
 } // namespace
+
+namespace {
+
+// The wage calculator from the cost form: its figures are worked with only while it is open (it
+// starts empty each time); what it hands back is the hourly wage, which the form keeps.
+TEST_F(FieldFaults, TheWageCalculatorHandsItsWageToTheCostForm)
+{
+    const char* form = "Einstellungen: Grundvergütung, Zuschläge, Zulagen, Dienste";
+    ASSERT_NO_FATAL_FAILURE(Start([] {
+        UseScratchProgramFiles();
+        InstallKostenDialog();
+        CKosten costs;
+        costs.KOSTEN.SetReal("STUNDENLOHN", 20);
+        for (;;)
+            costs.Edit();
+    }, form));
+    const Field wage{"Grundvergütung", "?STUNDENLOHN", nullptr, nullptr, nullptr};
+    ASSERT_EQ(Shown(wage), "20,00");
+    const int costWindow = win_;
+    Press("Lohnrechner");
+    title_ = "Lohnrechner";
+    host_ = costWindow;
+    ASSERT_TRUE(WaitOpen(costWindow)) << "no calculator";
+    // A figure it cannot read is refused.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Widget("?Brutto"), "viel"));
+    Key(Qt::Key_Tab);
+    const std::string message = AnswerMessage();
+    EXPECT_NE(message.find("viel"), std::string::npos) << message;
+    // Offscreen no window manager gives the calculator its activation back once the message closed.
+    QWidget* calculator = renderer->WindowWidget(win_)->window();
+    calculator->activateWindow();
+    ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == calculator->windowHandle(); }));
+    // 3000 a month over 40 hours a week (160 a month), the last figure left with Return.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Widget("?Brutto"), "3000"));
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(renderer->Settle());
+    ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Widget("?Woche"), "40"));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitClosed()) << "the calculator stayed open";
+    title_ = form;
+    win_ = costWindow;
+    host_ = 0;
+    EXPECT_EQ(Text(Widget("?STUNDENLOHN")), "18,75");
+    Press("OK");
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(Shown(wage), "18,75");
+}
+
+} // namespace
