@@ -1365,8 +1365,14 @@ TEST_F(FramePlaceOnXvfb, TheFrameOpensWhereItWasClosedAtEachStart)
     QPoint first, firstClient;
     ASSERT_TRUE(Started(first, firstClient));
     ASSERT_FALSE(Frame()->isMaximized()) << "a first start has no place of its own to keep";
-    // Put elsewhere, as the planner drags it: not where the window manager would put it anyway.
+    // Put elsewhere, as the planner drags it: not where the window manager would put it anyway. A
+    // first frame is nearly as wide as the screen; narrowed first, the drag keeps it whole on the
+    // screen (a frame partly off the screen is brought back at the next start, and rightly so).
     QWidget* top = Frame();
+    const QSize narrower = top->size() - QSize(200, 100);
+    top->resize(narrower);
+    ASSERT_TRUE(Until(*renderer, [&] { return top->size() == narrower; })) << "frame " << Text(top->geometry());
+    ASSERT_EQ(top->frameGeometry().topLeft(), first);
     first += QPoint(37, 23);
     firstClient += QPoint(37, 23);
     int64_t x = 0, y = 0;
