@@ -272,31 +272,6 @@ long ProfileGetInt(std::string_view section, std::string_view key, long defaultV
     return n >= kCeiling ? LONG_MAX : static_cast<long>(n);
 }
 
-std::vector<std::string> ProfileGetKeys(std::string_view section, const std::string& file)
-{
-    const std::string s = Name(section);
-    Profile p;
-    {
-        std::lock_guard lock(FileLock());
-        if (Load(file, p) != LoadResult::Ok)
-            return {};
-    }
-    std::vector<std::string> keys;
-    const auto range = p.Section(s);
-    if (!range)
-        return keys;
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = range->first; i < range->second; ++i) {
-        const auto k = p.Key(i);
-        if (!k || k->empty())
-            continue;
-        std::string name(FirstChars(*k, kProfileNameMax));
-        if (seen.insert(Folded(name)).second)
-            keys.push_back(std::move(name));
-    }
-    return keys;
-}
-
 std::vector<std::pair<std::string, std::string>> ProfileGetSection(std::string_view section, const std::string& file)
 {
     const std::string s = Name(section);
@@ -322,6 +297,14 @@ std::vector<std::pair<std::string, std::string>> ProfileGetSection(std::string_v
         out.emplace_back(std::move(name), Decode(std::string_view(line).substr(line.find('=') + 1)));
     }
     return out;
+}
+
+std::vector<std::string> ProfileGetKeys(std::string_view section, const std::string& file)
+{
+    std::vector<std::string> keys;
+    for (auto& [name, value] : ProfileGetSection(section, file))
+        keys.push_back(std::move(name));
+    return keys;
 }
 
 bool ProfileWriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
