@@ -4,12 +4,14 @@
 // the time limit; a checker of its own (rota/RotaChecker.h) then judges the best rota against the
 // instance's rules, so that quality 0 is seen to mean the rules hold.
 //
-//   RotaBench [--limit SEKUNDEN] [--start N] [--full] [FILE.dzn ...]
+//   RotaBench [--limit SEKUNDEN] [--start N] [--iterations N] [--full] [FILE.dzn ...]
 //
 // Given files: a limit of 60 s per instance unless --limit says otherwise. Without files it
 // runs the instances in bench/data/rota/ with 5 s each, so that ./build.sh bench stays short.
 // --full assesses each candidate by a full evaluation (the reference) instead of incrementally;
 // both make the same moves, so only the times differ.
+// --iterations N stops after N iterations too: a fixed amount of work, to count instructions
+// (valgrind --tool=callgrind) on a busy machine.
 // Per instance one line of figures, what the criteria do not express, what the checker finds, and
 // the rota (one row per worker, "-" a free day); at the end the instances reaching quality 0 and
 // the median time to it (over all instances; one not reached counts as slower than any).
@@ -61,20 +63,21 @@ int main(int argc, char** argv)
     double limit = 0;
     double start = 1;
     bool incremental = true;
+    double iterations = 0;  // 0: no limit
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--limit" || a == "--start") && i + 1 < argc) {
+        if ((a == "--limit" || a == "--start" || a == "--iterations") && i + 1 < argc) {
             double v = 0;
-            if (!Number(argv[++i], v) || (a == "--start" && v != double(long(v)))) {
+            if (!Number(argv[++i], v) || (a != "--limit" && v != double(long(v)))) {
                 std::fprintf(stderr, "RotaBench: %s erwartet eine positive Zahl, nicht \u201e%s\u201c\n", a.c_str(), argv[i]);
                 return 2;
             }
-            (a == "--limit" ? limit : start) = v;
+            (a == "--limit" ? limit : a == "--start" ? start : iterations) = v;
         } else if (a == "--full") {
             incremental = false;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "Aufruf: RotaBench [--limit SEKUNDEN] [--start N] [--full] [DATEI.dzn ...]\n");
+            std::fprintf(stderr, "Aufruf: RotaBench [--limit SEKUNDEN] [--start N] [--iterations N] [--full] [DATEI.dzn ...]\n");
             return 2;
         } else {
             files.push_back(a);
@@ -102,7 +105,7 @@ int main(int argc, char** argv)
             continue;
         }
         RotaModel model(*instance);
-        const RotaRun run = model.Solve(limit, uint64_t(start), incremental);
+        const RotaRun run = model.Solve(limit, uint64_t(start), incremental, uint64_t(iterations));
         const RotaVerdict verdict = CheckRota(*instance, run.rota, [&model](int before, bool dayOff, int after) {
             return model.Judges(before, dayOff, after);
         });

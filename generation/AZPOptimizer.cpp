@@ -326,6 +326,22 @@ double CAZPOptimizer::AssessMove(uint64_t m, double bound)
     return ITSAZPB->ComputeQuality();
 }
 
+AZPQualityRange CAZPOptimizer::BracketMove(uint64_t m, double bound)
+{
+    const AZPMove move = Decode(m);
+    if (PLANQUALITYVALID &&
+        (move.day == 0 || ITSAZP->GetCell(move.day, move.group1) == ITSAZP->GetCell(move.day, move.group2)))
+        return {PLANQUALITY, PLANQUALITY};
+    if (ITSINKREMENTELL && ITSINKREMENT && move.day != 0) {
+        if (!ITSINKREMENT->HasBase())
+            ITSINKREMENT->Reset(*ITSAZP, *ITSCHECKER);
+        if (ITSINKREMENT->HasBase())
+            return ITSINKREMENT->BracketSwap(move.day, move.group1, move.group2, bound);
+    }
+    const double q = AssessMove(m, bound);
+    return {q, q};
+}
+
 uint64_t CAZPOptimizer::DrawMove(RandomDraws& draws)
 {
     if (ITSKOMBINATIONEN <= uint64_t(std::numeric_limits<int32_t>::max()))
@@ -341,7 +357,7 @@ void CAZPOptimizer::MakeMove()
 {
     uint64_t chosen = 1;
     bool taken = false;
-    double chosenQuality = 0.0;
+    AZPQualityRange chosenQuality;
     const auto admissible = [this](uint64_t m) {
         const int32_t last = ITSTABULISTE[m - 1];
         return last == 0 || ITSITERATION - last >= ITSTABUDAUER;
@@ -350,15 +366,34 @@ void CAZPOptimizer::MakeMove()
     // move further than needed to tell that it does not beat the best candidate so far. Without
     // a window the progress is taken once per iteration (reading the clock costs as much as
     // assessing a small plan's candidate).
+    // A move is taken when its quality is below the best one's so far: ranges that do not
+    // overlap tell it at once; where they do, the exact values decide (the exact value of the
+    // move made comes with it into the plan).
+    const auto exact = [this](uint64_t m, AZPQualityRange& q) {
+        if (!q.Exact()) {
+            const double v = AssessMove(m);
+            q = {v, v};
+        }
+    };
     const auto consider = [&](uint64_t m) {
         if (!admissible(m))
             return;
-        const double q = AssessMove(m, taken ? chosenQuality : std::numeric_limits<double>::infinity());
-        if (!taken || q < chosenQuality) {
-            chosen = m;
-            chosenQuality = q;
-            taken = true;
+        AZPQualityRange q = BracketMove(m, taken ? chosenQuality.HIGH : std::numeric_limits<double>::infinity());
+        if (taken) {
+            if (q.LOW >= chosenQuality.HIGH)
+                return;
+            if (!(q.HIGH < chosenQuality.LOW)) {
+                exact(chosen, chosenQuality);
+                if (q.LOW >= chosenQuality.HIGH)
+                    return;
+                exact(m, q);
+                if (!(q.LOW < chosenQuality.LOW))
+                    return;
+            }
         }
+        chosen = m;
+        chosenQuality = q;
+        taken = true;
     };
 
     if (ITSKOMBINATIONEN == 0 || ITSTABULISTE.size() < ITSKOMBINATIONEN)
@@ -393,9 +428,11 @@ void CAZPOptimizer::MakeMove()
         const AZPMove move = Decode(chosen);
         ITSINKREMENT->Moved(move.day, move.group1, move.group2);
     }
-    if (taken)
-        PLANQUALITY = chosenQuality, PLANQUALITYVALID = true;
-    else if (!unchanged)
+    if (taken && chosenQuality.Exact())
+        PLANQUALITY = chosenQuality.LOW, PLANQUALITYVALID = true;
+    else if (taken && ITSINKREMENT && ITSINKREMENT->HasBase())
+        PLANQUALITY = ITSINKREMENT->BaseQuality(), PLANQUALITYVALID = true;  // the move folded in
+    else if (taken || !unchanged)
         PLANQUALITYVALID = false;
     ITSTABULISTE[chosen - 1] = static_cast<int32_t>(ITSITERATION);
     LASTMOVE = chosen;

@@ -18,6 +18,7 @@
 // The clock is the time of day in hundredths (plus 1, as clock values); a limit survives one
 // passage of midnight. Random draws come from the program's one source (RandomRestart replays a
 // run); an iteration holds it while it scans or samples, so its draws take no lock each. Tests put in a clock of their own and may replace how a candidate is judged.
+#include "assessment/evaluation/AZPInkrementelleBewertung.h"
 #include "generation/AZPGenerator.h"
 #include "generation/ProgressWindow.h"
 
@@ -162,6 +163,11 @@ protected:
     // The quality of the plan after move m, the plan left as it was. A move whose quality is
     // certainly not below `bound` may be given up early: it then answers a value not below it.
     virtual double AssessMove(uint64_t m, double bound = std::numeric_limits<double>::infinity());
+    // The same move's quality as a range (AZPQualityRange): exact where it was worked out, else
+    // a few millionths wide from the incremental assessment's amounts alone. Certainly not below
+    // `bound`: {bound, infinity} may come back. The iteration compares these and asks AssessMove
+    // for the exact values only where two ranges overlap.
+    virtual AZPQualityRange BracketMove(uint64_t m, double bound = std::numeric_limits<double>::infinity());
     // Evaluation, checker (quick) and quality of the plan as it is.
     virtual double AssessPlan();
 

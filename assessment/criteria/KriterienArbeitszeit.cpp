@@ -1,6 +1,7 @@
 #include "assessment/criteria/KriterienArbeitszeit.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/constraints/RahmenbedingungSchichten.h"
@@ -320,6 +321,12 @@ bool CKriteriumWAZGrenzen::CheckChange(const CAZPBewertung& candidate, std::span
     return true;
 }
 
+bool CKriteriumWAZGrenzen::ChangeAmounts(const CAZPTausch&, AZPAmountChange&)
+{
+    // As CheckChange: every amount is 0 then, in the base as in any candidate.
+    return !AKTIVIERT || !RB16;
+}
+
 void CKriteriumWAZGrenzen::Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                                  int height)
 {
@@ -419,6 +426,59 @@ bool CKriteriumKontArbeitstage::CheckChange(const CAZPBewertung& candidate, std:
         std::span<const long>(origins, count), n, [&](long c) { return base_->Worked(c); },
         [&](long c) { return candidate.Worked(c); },
         [&](long length, uint32_t& amount) { return RunAmount(length, amount); }, out);
+    return true;
+}
+
+bool CKriteriumKontArbeitstage::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
+{
+    const CAZPBewertung& base = exchange.Base();
+    if (base_ != &base)
+        return false;  // not the base it kept
+    const long n = base.CellCount();
+    const std::span<const long> changed = exchange.Changed();
+    // Only a cell that turns from worked to free or back changes runs; an exchange turns both
+    // or neither.
+    if (!base.ERSTESCHICHT || !RB7 || n < 2 || exchange.Worked(changed[0]) == exchange.WorkedInBase(changed[0]))
+        return true;
+    // Per plan the runs through or beside the changed cells, each once (by its first cell; 0 for
+    // a run round the whole cycle).
+    long seen[2][6];
+    std::size_t count[2] = {};
+    const auto previous = [n](long c) { return c == 1 ? n : c - 1; };
+    const auto next = [n](long c) { return c == n ? 1 : c + 1; };
+    const auto runAt = [&](std::size_t side, long x, auto worked) {
+        if (!worked(x))
+            return;
+        long first = x, length = 1;
+        while (length < n && worked(previous(first)))
+            first = previous(first), ++length;
+        for (long last = x; length < n && worked(next(last)); last = next(last))
+            ++length;
+        if (length == n)
+            first = 0;
+        for (std::size_t k = 0; k < count[side]; ++k)
+            if (seen[side][k] == first)
+                return;
+        seen[side][count[side]++] = first;
+        uint32_t amount = 0;
+        if (RunAmount(length, amount)) {
+            (side == 0 ? out.dropped : out.added) += uint64_t(amount) * uint64_t(length);
+            out.records += uint64_t(length);
+        }
+    };
+    const auto inBase = [&](long c) { return exchange.WorkedInBase(c); };
+    const auto inCandidate = [&](long c) { return exchange.Worked(c); };
+    for (long x : changed) {
+        if (exchange.WorkedInBase(x)) {
+            runAt(0, x, inBase);
+            runAt(1, previous(x), inCandidate);
+            runAt(1, next(x), inCandidate);
+        } else {
+            runAt(0, previous(x), inBase);
+            runAt(0, next(x), inBase);
+            runAt(1, x, inCandidate);
+        }
+    }
     return true;
 }
 

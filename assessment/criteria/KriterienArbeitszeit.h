@@ -100,6 +100,8 @@ public:
     // The records of the weeks a change reaches (one per week, at its last cell).
     void KeepBase(const CAZPBewertung&) override {}
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // Switched off or without limits nothing changes; otherwise the records tell.
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     // Only in the grid's weekly column (cell 0) and only for a violation.
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                int height) override;
@@ -126,6 +128,9 @@ public:
     // candidate: their cells get the candidate's records.
     void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // Only the runs holding a changed cell or beside one differ: each cell of such a run that
+    // breaks the limits has one record of the run's amount.
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                int height) override;
 

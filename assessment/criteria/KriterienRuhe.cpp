@@ -1,6 +1,7 @@
 #include "assessment/criteria/KriterienRuhe.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "assessment/evaluation/Ruhezeiten.h"
@@ -208,39 +209,49 @@ bool CKriteriumRuhezeit::CheckChange(const CAZPBewertung& candidate, std::span<c
     return true;
 }
 
-bool CKriteriumRuhezeit::ChangeAmounts(const CAZPBewertung& candidate, std::span<const long> changed,
-                                      AZPAmountChange& out)
+bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
 {
-    const long n = candidate.CellCount();
-    if (!candidate.ERSTESCHICHT || !RB4 || !base_ || n < 1 || base_->CellCount() != n)
+    const CAZPBewertung& base = exchange.Base();
+    if (base_ != &base)
+        return false;  // not the base it kept
+    if (!base.ERSTESCHICHT || !RB4 || exchange.CellCount() < 1)
         return true;
     const int64_t minimum = Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH);
-    // The shifts whose rest may differ, per plan, each once: the changed cells' and those
-    // before them.
-    long seen[2][4];
-    std::size_t count[2] = {};
-    const auto rest = [&](std::size_t side, const CAZPBewertung& e, long cell, uint64_t& sum) {
-        if (cell == 0 || !e.Worked(cell))
-            return;
-        for (std::size_t k = 0; k < count[side]; ++k)
-            if (seen[side][k] == cell)
-                return;
-        if (count[side] < std::size(seen[side]))
-            seen[side][count[side]++] = cell;
-        const int64_t a = e.GetNode(cell)->RUHEZEIT;
-        if (a < minimum) {
-            sum += 2 * uint64_t(minimum - a);
+    // The shifts whose rest may differ, per plan: the changed cells' and those before them (0
+    // where there is none), each counted once. A candidate's rest is worked out from the
+    // exchange: the shift before x rests up to x when x is worked there, else up to the shift
+    // after x.
+    long cells[2][4];
+    int64_t rests[2][4];
+    const std::span<const long> changed = exchange.Changed();
+    for (std::size_t k = 0; k < 2; ++k) {
+        const long x = changed[k];
+        const long p = exchange.PreviousWorkedInBase(x);
+        cells[0][2 * k] = exchange.WorkedInBase(x) ? x : 0;
+        rests[0][2 * k] = cells[0][2 * k] ? base.GetNode(x)->RUHEZEIT : 0;
+        cells[0][2 * k + 1] = p;
+        rests[0][2 * k + 1] = p ? base.GetNode(p)->RUHEZEIT : 0;
+        const long previous = exchange.PreviousWorkedCell(x);
+        cells[1][2 * k + 1] = previous;
+        if (exchange.Worked(x)) {
+            cells[1][2 * k] = x;
+            rests[1][2 * k] = exchange.RestBetween(x, exchange.NextWorkedCell(x));
+            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, x) : 0;
+        } else {
+            cells[1][2 * k] = 0;
+            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, exchange.NextWorkedCell(x)) : 0;
+        }
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const long* c = cells[side];
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (c[i] == 0 || rests[side][i] >= minimum)
+                continue;
+            if ((i > 0 && c[i] == c[0]) || (i > 1 && c[i] == c[1]) || (i > 2 && c[i] == c[2]))
+                continue;  // counted already
+            (side == 0 ? out.dropped : out.added) += 2 * uint64_t(minimum - rests[side][i]);
             out.records += 2;
         }
-    };
-    for (long x : changed) {
-        if (x < 1 || x > n)
-            continue;
-        const auto [inBase, inCandidate] = base_->PreviousWorkedCells(x, candidate, changed);
-        rest(0, *base_, x, out.dropped);
-        rest(0, *base_, inBase, out.dropped);
-        rest(1, candidate, x, out.added);
-        rest(1, candidate, inCandidate, out.added);
     }
     return true;
 }
@@ -508,6 +519,57 @@ bool CKriteriumNachtFrueh::CheckChange(const CAZPBewertung& candidate, std::span
         out.BeginCell(cells[i]);
         if (record)
             out.Add(amount);
+    }
+    return true;
+}
+
+bool CKriteriumNachtFrueh::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
+{
+    const CAZPBewertung& base = exchange.Base();
+    if (base_ != &base)
+        return false;  // not the base it kept
+    const long n = base.CellCount();
+    if (!RB21 || !base.ERSTESCHICHT || n < 1)
+        return true;
+    const int64_t need = HoursToMinutes(RB21->RZNACHTARBEIT_MIN);
+    // The cells CheckChange looks at, each once. (The day after the candidate's shift before x
+    // is among them already: that shift is the base's before x, the other changed cell, or the
+    // base's before that one.)
+    long cells[8];
+    std::size_t count = 0;
+    const auto add = [&](long c) {
+        for (std::size_t k = 0; k < count; ++k)
+            if (cells[k] == c)
+                return;
+        cells[count++] = c;
+    };
+    for (long x : exchange.Changed()) {
+        add(x);
+        add(NextCycleCell(x, n));
+        if (const long p = exchange.PreviousWorkedInBase(x))
+            add(NextCycleCell(p, n));
+    }
+    const auto types = base.Types();
+    const auto night = [&](int32_t type) {
+        const CSchicht* shift = type >= 0 ? types[std::size_t(type)].SCHICHT : nullptr;
+        return shift && shift->SCHICHTLAGE == LAGE_NACHT;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const long c = cells[i], before = c == 1 ? n : c - 1;
+        // As RecordAt, in the base and in the candidate: a night shift on the day before whose
+        // rest is short, and no shift on the day.
+        uint32_t amount = 0;
+        if (RecordAt(base, c, need, amount)) {
+            out.dropped += amount;
+            ++out.records;
+        }
+        if (!exchange.Worked(c) && night(exchange.TypeIndex(before))) {
+            const int64_t rest = exchange.RestAfter(before);
+            if (rest < need) {
+                out.added += uint64_t(need - rest);
+                ++out.records;
+            }
+        }
     }
     return true;
 }

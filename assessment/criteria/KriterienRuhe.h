@@ -43,7 +43,7 @@ public:
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
     // Only the rests of those shifts differ between the two plans: each short one has two
     // records of its missing minutes.
-    bool ChangeAmounts(const CAZPBewertung& candidate, std::span<const long> changed, AZPAmountChange& out) override;
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     // Arrows from the first to the last cell of the short rest with its length in hours; green
     // when compensated. Also draws the weekly rest records KR3 makes in KR2's name (position 0).
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
@@ -121,6 +121,8 @@ public:
     // the shifts before them (in the base and in the candidate).
     void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // The same cells' records in both plans.
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                int height) override;
 

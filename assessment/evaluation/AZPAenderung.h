@@ -9,6 +9,7 @@
 #include <vector>
 
 class CAZPBewertung;
+class CAZPTausch;
 
 // A few cell numbers (a change's, at most some dozens) in ascending order: sorting by insertion
 // beats a general sort there.
@@ -207,12 +208,9 @@ public:
     // with the amounts its quick Check would give them there. False when the check cannot tell
     // for this change: the candidate is then checked in full.
     virtual bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) = 0;
-    // The same change's amounts only, where that is quicker than CheckChange: the candidate's
-    // sum of this check's amounts is the base's plus added less dropped. False (the default) when
-    // the check does not tell them this way.
-    virtual bool ChangeAmounts(const CAZPBewertung& /*candidate*/, std::span<const long> /*changed*/,
-                               AZPAmountChange& /*out*/)
-    {
-        return false;
-    }
+    // The same change's amounts only, read from the base with the exchange (no evaluation of the
+    // candidate is made for it, and the search's bound asks most candidates no more): the
+    // candidate's sum of this check's amounts is the base's plus added less dropped. False (the
+    // default) when the check does not tell them this way.
+    virtual bool ChangeAmounts(const CAZPTausch& /*exchange*/, AZPAmountChange& /*out*/) { return false; }
 };

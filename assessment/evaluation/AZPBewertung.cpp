@@ -357,6 +357,22 @@ long CAZPBewertung::WalkBackToWorkedCell(long i) const
     return 0;
 }
 
+long CAZPBewertung::WalkOnToWorkedCell(long i) const
+{
+    const long n = CellCount();
+    if (n < 1)
+        return 0;
+    const long start = i >= 1 && i <= n ? i : ((i - 1) % n + n) % n + 1;
+    const int32_t* type = CELLTYPE.data() - 1;  // type[c] for cell c
+    for (long c = start + 1; c <= n; ++c)
+        if (type[c] >= 0)
+            return c;
+    for (long c = 1; c < start; ++c)
+        if (type[c] >= 0)
+            return c;
+    return 0;
+}
+
 std::pair<long, long> CAZPBewertung::PreviousWorkedCells(long i, const CAZPBewertung& other,
                                                         std::span<const long> changed) const
 {

@@ -51,6 +51,9 @@ public:
         // A cell's type index is set exactly while a shift node of the list stands there.
         return i >= 1 && i <= CellCount() && CELLTYPE[std::size_t(i - 1)] >= 0;
     }
+    // Every cell's index into Types() (cell i at i - 1), -1 for a cell without a worked shift:
+    // for the search, which asks for many cells in a row.
+    std::span<const int32_t> CellTypes() const { return CELLTYPE; }
     // The index into Types() of cell i's worked shift; -1 without one.
     int32_t TypeIndex(long i) const { return i >= 1 && i <= CellCount() ? CELLTYPE[std::size_t(i - 1)] : -1; }
     // The nearest cell before cell i (over the cycle's start) that holds a worked shift; 0 when
@@ -66,6 +69,17 @@ public:
                 return node->PREVIOUS == node ? 0 : CellOf(node->PREVIOUS);
         }
         return WalkBackToWorkedCell(i);
+    }
+    // The nearest cell after cell i (over the cycle's end) that holds a worked shift; 0 when no
+    // other cell does.
+    long NextWorkedCell(long i) const
+    {
+        if (i >= 1 && i <= CellCount() && CELLTYPE[std::size_t(i - 1)] >= 0) {
+            const CSchichtNode* node = CELLS[std::size_t(i - 1)];
+            if (node->NEXT)
+                return node->NEXT == node ? 0 : CellOf(node->NEXT);
+        }
+        return WalkOnToWorkedCell(i);
     }
     // The same here and in `other`, an evaluation of as many cells that differs from this one
     // only in the cells `changed` (a candidate and its base): {here, there}. Where cell i is worked
@@ -167,6 +181,8 @@ private:
     long CellOf(const CSchichtNode* node) const { return long(node - NODES.data()) + 1; }
     // PreviousWorkedCell by walking back over the cells.
     long WalkBackToWorkedCell(long i) const;
+    // NextWorkedCell by walking on over the cells.
+    long WalkOnToWorkedCell(long i) const;
     // A worked cell takes another normal shift type; links and records stay.
     void Retype(long i, std::size_t type);
     void LinkShift(long i, std::size_t type);

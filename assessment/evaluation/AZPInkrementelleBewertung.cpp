@@ -1,11 +1,13 @@
 #include "assessment/evaluation/AZPInkrementelleBewertung.h"
 
+#include "assessment/evaluation/AZPTausch.h"
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/evaluation/Kriterium.h"
 #include "plans/AZPData.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -118,6 +120,7 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     MARK.assign(std::size_t(n) + 1, 0);
     ENTRY.assign(changing * MARK.size(), 0);
     MARKED.clear();
+    NEIGHBOURS.Build(BASE);
     HASBASE = true;
     const double quality = BASEQUALITY = BASE.ComputeQuality();
     // The records are in the arrays now; the base goes on as an evaluation without records (as a
@@ -262,6 +265,7 @@ void CAZPInkrementelleBewertung::Fold(long a, long b)
 
     // The base takes the exchange; its criteria keep what their next changes start from.
     BASE.ExchangeCells(a, b);
+    NEIGHBOURS.Build(BASE);
     for (const Check& check : CHECKS)
         check.AENDERUNG->KeepBase(BASE);
     MOVED = false;
@@ -334,6 +338,24 @@ double CAZPInkrementelleBewertung::AssessInFull()
     return q;
 }
 
+AZPQualityRange CAZPInkrementelleBewertung::BracketSwap(uint32_t day, uint32_t g1, uint32_t g2, double bound)
+{
+    if (!ALLCHANGING || !HASBASE || BASE.CellCount() != CANDIDATE.CellCount() || day < 1 || long(day) > DAYS ||
+        g1 < 1 || g2 < 1) {
+        const double q = AssessSwap(day, g1, g2, bound);  // refuses what it must
+        return {q, q};
+    }
+    const long n = CANDIDATE.CellCount();
+    const long changed[2] = {long(g1 - 1) * DAYS + long(day), long(g2 - 1) * DAYS + long(day)};
+    if (changed[0] > n || changed[1] > n) {
+        const double q = AssessSwap(day, g1, g2, bound);
+        return {q, q};
+    }
+    AZPQualityRange range;
+    range.LOW = AssessChanges(n, changed, bound, &range.HIGH);
+    return range;
+}
+
 double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_t g2, double bound)
 {
     const long n = CANDIDATE.CellCount();
@@ -344,12 +366,9 @@ double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_
         throw std::logic_error("AssessSwap ohne Grundlage: erst Reset (und HasBase prüfen)");
     if (day < 1 || long(day) > DAYS || g1 < 1 || g2 < 1 || changed[0] > n || changed[1] > n)
         throw std::logic_error("AssessSwap: Tausch außerhalb des Plans");
+    if (ALLCHANGING)
+        return AssessChanges(n, changed, bound);
     CANDIDATE.ExchangeCells(changed[0], changed[1]);
-    if (ALLCHANGING) {
-        const double q = AssessChanges(n, changed, bound);
-        CANDIDATE.ExchangeCells(changed[0], changed[1]);
-        return q;
-    }
 
     // The criteria that cannot tell what a change does check the candidate in full.
     for (const Check& check : CHECKS)
@@ -426,7 +445,7 @@ void CAZPInkrementelleBewertung::Mark(const Check& check, long n)
     }
 }
 
-double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2], double bound)
+double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2], double bound, double* high)
 {
     // The base's sum and what the checks give up or add, each a sum of terms that are never
     // negative: the candidate's exact sum is at least the base's, less what the checks not yet
@@ -443,8 +462,22 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     uint64_t terms = BASETERM.size() + 16;
     const double beaten = bound * (1.0 + 0x1p-20);
     bool same = true;  // every changed cell keeps its terms: the base's sum is the candidate's
+    // The candidate's evaluation is made (the cells exchanged in CANDIDATE) only when a check
+    // gives its records; amounts alone are read from the base with the exchange.
+    bool exchanged = false;
+    const auto unexchange = [&] {
+        if (exchanged)
+            CANDIDATE.ExchangeCells(changed[0], changed[1]);
+        exchanged = false;
+    };
+    const CAZPTausch exchange(BASE, NEIGHBOURS, changed[0], changed[1]);
+    const bool viewable = changed[0] != changed[1];
     // Check k's change cell by cell, with its amounts and whether every cell keeps its terms.
     const auto recordsOf = [&](std::size_t k, AZPAmountChange& amounts) {
+        if (!exchanged) {
+            CANDIDATE.ExchangeCells(changed[0], changed[1]);
+            exchanged = true;
+        }
         const Check& check = CHECKS[k];
         CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
         change.Clear();
@@ -481,10 +514,16 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         }
     };
     uint64_t pending = 0;  // bit k: check k gave its amounts only, its records are still to come
+    // Without a bound nothing ends the candidate early: only the records count.
+    const bool unbounded = !high && bound == std::numeric_limits<double>::infinity();
+    if (unbounded)
+        pending = (uint64_t(1) << CHECKS.size()) - 1;
     for (const std::size_t k : ORDER) {
+        if (unbounded)
+            break;
         const Check& check = CHECKS[k];
         AZPAmountChange amounts;
-        if (check.AENDERUNG->ChangeAmounts(CANDIDATE, changed, amounts))
+        if (viewable && check.AENDERUNG->ChangeAmounts(exchange, amounts))
             pending |= uint64_t(1) << k;
         else
             recordsOf(k, amounts);
@@ -498,14 +537,29 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         const double low = base + delta - remaining;
         const bool ended = low - double(terms) * 0x1p-50 * magnitude >= beaten;
         Count(k, ended);
-        if (ended)
+        if (ended) {
+            unexchange();
+            if (high)
+                *high = std::numeric_limits<double>::infinity();
             return bound;
+        }
+    }
+    if (high) {
+        // Every check asked: the candidate's real sum lies within the slack of the base's with
+        // the differences (what is left of `remaining` is rounding), and a full sum's rounding
+        // within 2^-20 of it (taken twice here); the sum is never below 0.
+        unexchange();
+        const double mid = base + delta;
+        const double slack = double(terms) * 0x1p-50 * magnitude + std::abs(remaining);
+        *high = (mid + slack) * (1.0 + 0x1p-19);
+        return std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
     }
     for (std::size_t k = 0; pending != 0; ++k, pending >>= 1)
         if (pending & 1) {
             AZPAmountChange amounts;
             recordsOf(k, amounts);
         }
+    unexchange();
     if (same)
         return base;
     for (const Check& check : CHECKS)

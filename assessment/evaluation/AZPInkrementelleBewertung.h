@@ -31,12 +31,21 @@
 // the candidates' records could not be told apart, so such a checker is assessed in full.
 #include "assessment/evaluation/AZPAenderung.h"
 #include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 class CAZPData;
+
+// A candidate's quality known to lie between LOW and HIGH; the quality itself when they are equal.
+struct AZPQualityRange {
+    double LOW = 0.0;
+    double HIGH = 0.0;
+    bool Exact() const { return LOW == HIGH; }
+};
+
 class CKriterienChecker;
 class CKriterium;
 class IAZPChecker;
@@ -72,6 +81,13 @@ public:
     // std::logic_error: no quality can be given then, and 0.0 would read as a perfect one.
     double AssessSwap(uint32_t day, uint32_t g1, uint32_t g2,
                       double bound = std::numeric_limits<double>::infinity());
+    // The same candidate's quality as a range, without the records the exact sum needs where
+    // every check follows changes: the checks' amounts give the candidate's sum up to the
+    // rounding of a sum, so a range a few millionths of the value wide holds it (the search
+    // compares ranges and asks AssessSwap only where two of them overlap). A candidate certainly
+    // not below `bound` gives {bound, infinity}; otherwise, as AssessSwap, the exact value.
+    AZPQualityRange BracketSwap(uint32_t day, uint32_t g1, uint32_t g2,
+                                double bound = std::numeric_limits<double>::infinity());
     // The number of criteria checked by their changes only (the rest are checked in full).
     long ChangingCount() const { return long(AENDERUNGEN.size()); }
 
@@ -89,7 +105,9 @@ private:
 
     // With every check following changes: the candidate from the changes its checks gave, or
     // `bound` as soon as they show that it cannot be below it.
-    double AssessChanges(long n, const long (&changed)[2], double bound);
+    // With `high`: the candidate's range (its low end returned, the high end there) instead of
+    // its exact value, without the records of checks that gave their amounts.
+    double AssessChanges(long n, const long (&changed)[2], double bound, double* high = nullptr);
     // The candidate's exact quality from the changes in AENDERUNGEN (every check following
     // changes): the base's running sum up to the first changed cell, then cell by cell.
     double SumChanges(long n);
@@ -117,6 +135,7 @@ private:
     long DAYS = 0;
     std::vector<Check> CHECKS;  // the criteria CheckPlan runs, in its order
     CAZPBewertung BASE, CANDIDATE;
+    CAZPNachbarn NEIGHBOURS;  // the base's worked neighbours of each cell, for CAZPTausch
     // The base's records of the changing criteria, cell by cell: cell c's run is
     // BASESTART[c - 1] .. BASESTART[c], each with its check's index and term.
     std::vector<uint32_t> BASESTART;

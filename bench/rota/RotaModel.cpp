@@ -186,7 +186,7 @@ double RotaModel::Quality(const Rota& rota)
     return judge.ComputePlanQuality(azp, pool_);
 }
 
-RotaRun RotaModel::Solve(double limit, uint64_t randomStart, bool incremental)
+RotaRun RotaModel::Solve(double limit, uint64_t randomStart, bool incremental, uint64_t iterations)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -207,7 +207,8 @@ RotaRun RotaModel::Solve(double limit, uint64_t randomStart, bool incremental)
     run.startQuality = search.BestQuality();
     run.secondsToBest = elapsed();
     long improvements = 0;
-    while (search.BestQuality() > 0.0 && search.ITSKOMBINATIONEN > 1 && elapsed() < limit) {
+    while (search.BestQuality() > 0.0 && search.ITSKOMBINATIONEN > 1 && elapsed() < limit &&
+           (iterations == 0 || uint64_t(search.ITSITERATION) < iterations)) {
         search.Iteration();
         if (search.Improvements() != improvements) {
             improvements = search.Improvements();

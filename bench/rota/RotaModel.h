@@ -54,9 +54,10 @@ public:
     bool Judges(int before, bool dayOff, int after) const;
 
     // The constructive generator from the random start `randomStart`, then the tabu search's iterations
-    // at its defaults until quality 0 or `limit` seconds have passed; candidates assessed
+    // at its defaults until quality 0 or `limit` seconds have passed (or `iterations` were made,
+    // when not 0: a fixed amount of work for counting instructions); candidates assessed
     // incrementally, or in full (the reference) when `incremental` is false.
-    RotaRun Solve(double limit, uint64_t randomStart, bool incremental = true);
+    RotaRun Solve(double limit, uint64_t randomStart, bool incremental = true, uint64_t iterations = 0);
     // The search's quality value of a rota.
     double Quality(const Rota& rota);
 

@@ -205,6 +205,11 @@ protected:
         auto it = quality.find(m);
         return it == quality.end() ? other : it->second;
     }
+    AZPQualityRange BracketMove(uint64_t m, double bound) override
+    {
+        const double q = AssessMove(m, bound);
+        return {q, q};
+    }
 };
 
 class MakeMoveTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // full evaluation's bit for bit, whatever criteria are switched on and wherever the week begins;
 // a candidate assessed against a bound is exact below it and never answers below it otherwise.
 #include "assessment/evaluation/AZPInkrementelleBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 
 #include "tests/assessment/BewertungTestSupport.h"
 #include "tests/assessment/SearchCriteriaSupport.h"
@@ -445,22 +446,25 @@ TEST_F(IncrementalAssessment, ThePropertyCoversEveryCriterionThatChecksPlans)
     EXPECT_EQ(covered, checking);
 }
 
-// The minimum rest tells a bound what a change does to its amounts without its records: the
-// base's sum of amounts plus what it says is added, less what it says is dropped, must be the
-// candidate's sum by a full check - for plans whose short rests meet, cross the cycle's end or
-// lie beside both changed cells.
-TEST_F(IncrementalAssessment, TheMinimumRestTellsTheAmountsAChangeAddsAndDrops)
+// A criterion that tells a bound what a change does to its amounts reads them from the base with
+// the exchange, without the candidate's evaluation: the base's sum of amounts plus what it says
+// is added, less what it says is dropped, must be the candidate's sum by a full check - for plans
+// whose short rests and runs meet, cross the cycle's end or lie beside both changed cells, and
+// for exchanges of a cell with itself.
+TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTheBase)
 {
     const struct {
         const char* what;
         Profile profile;
         uint32_t groups, weeks;
         const char* alphabet;
-    } cases[] = {
+    } plans[] = {
         {"ordinary limits", Profile::Ordinary, 5, 2, "FSNL.DKE"},
         {"extreme limits", Profile::Extreme, 4, 3, "FSNLDKEB."},
         {"one week per group, short rests everywhere", Profile::Extreme, 9, 1, "NNEEL.."},
+        {"night shifts and free days", Profile::Ordinary, 7, 1, "NN.N..F"},
         {"mostly free", Profile::Ordinary, 6, 1, "......NE"},
+        {"mostly worked", Profile::Ordinary, 4, 2, "FSNLDKEB"},
         {"a single group", Profile::Extreme, 1, 2, "NE.L"},
     };
     const auto sum = [](const CAZPBewertung& e, const CKriterium& k) {
@@ -472,8 +476,18 @@ TEST_F(IncrementalAssessment, TheMinimumRestTellsTheAmountsAChangeAddsAndDrops)
         return total;
     };
     std::mt19937 random(1112);
-    for (const auto& c : cases) {
+    for (const auto& c : plans) {
         SearchCriteria criteria(c.profile, 0);
+        struct Telling {
+            const char* name;
+            CKriterium& kriterium;
+            IAZPChecker& checker;
+            IAZPAenderung& aenderung;
+        } const tellers[] = {
+            {"KR2", criteria.kr2, criteria.kr2, criteria.kr2},
+            {"KR5", criteria.kr5, criteria.kr5, criteria.kr5},
+            {"KR10", criteria.kr10, criteria.kr10, criteria.kr10},
+        };
         letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
         const long days = long(c.weeks) * 7;
         for (int i = 0; i < 150; ++i) {
@@ -482,15 +496,63 @@ TEST_F(IncrementalAssessment, TheMinimumRestTellsTheAmountsAChangeAddsAndDrops)
             const long changed[2] = {long(g1 - 1) * days + day, long(g2 - 1) * days + day};
             CAZPBewertung base, candidate;
             base.Evaluate(letters.plan);
-            criteria.kr2.Check(base, 1);
-            criteria.kr2.KeepBase(base);
+            CAZPNachbarn neighbours;
+            neighbours.Build(base);
             letters.plan.SwapCells(day, g1, g2);
             candidate.Evaluate(letters.plan);
-            AZPAmountChange amounts;
-            ASSERT_TRUE(criteria.kr2.ChangeAmounts(candidate, changed, amounts)) << c.what;
-            criteria.kr2.Check(candidate, 1);
-            ASSERT_EQ(sum(base, criteria.kr2) + amounts.added - amounts.dropped, sum(candidate, criteria.kr2))
-                << c.what << ", move " << i << " (day " << day << ", groups " << g1 << "/" << g2 << ")";
+            letters.plan.SwapCells(day, g1, g2);
+            for (const Telling& t : tellers) {
+                for (long cell = 1; cell <= base.CellCount(); ++cell) {
+                    base.ClearCell(cell);
+                    candidate.ClearCell(cell);
+                }
+                t.checker.Check(base, 1);
+                t.aenderung.KeepBase(base);
+                AZPAmountChange amounts;
+                ASSERT_TRUE(t.aenderung.ChangeAmounts(CAZPTausch(base, neighbours, changed[0], changed[1]), amounts))
+                    << c.what << ", " << t.name;
+                t.checker.Check(candidate, 1);
+                ASSERT_EQ(sum(base, t.kriterium) + amounts.added - amounts.dropped, sum(candidate, t.kriterium))
+                    << c.what << ", " << t.name << ", move " << i << " (day " << day << ", groups " << g1 << "/" << g2
+                    << ")";
+            }
+        }
+    }
+}
+
+// The exchange read from the base answers what the exchanged evaluation answers: each cell's
+// shift, its worked neighbours and the rest after it.
+TEST_F(IncrementalAssessment, AnExchangeReadFromTheBaseIsTheExchangedEvaluation)
+{
+    std::mt19937 random(77);
+    for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E"}) {
+        for (uint32_t groups : {1u, 2u, 5u}) {
+            letters.Set(RandomRows(random, groups, 1, alphabet));
+            CAZPBewertung base, candidate;
+            base.Evaluate(letters.plan);
+            CAZPNachbarn neighbours;
+            neighbours.Build(base);
+            const long n = base.CellCount();
+            for (int i = 0; i < 40; ++i) {
+                const uint32_t day = uint32_t(random() % 7) + 1;
+                const uint32_t g1 = uint32_t(random() % groups) + 1, g2 = uint32_t(random() % groups) + 1;
+                if (g1 == g2)
+                    continue;
+                letters.plan.SwapCells(day, g1, g2);
+                candidate.Evaluate(letters.plan);
+                letters.plan.SwapCells(day, g1, g2);
+                const CAZPTausch exchange(base, neighbours, long(g1 - 1) * 7 + day, long(g2 - 1) * 7 + day);
+                for (long c = 1; c <= n; ++c) {
+                    const std::string where = std::string(alphabet) + ", " + std::to_string(groups) + " groups, cell " +
+                                              std::to_string(c) + ", move " + std::to_string(i);
+                    ASSERT_EQ(exchange.Worked(c), candidate.Worked(c)) << where;
+                    ASSERT_EQ(exchange.PreviousWorkedCell(c), candidate.PreviousWorkedCell(c)) << where;
+                    ASSERT_EQ(exchange.NextWorkedCell(c), candidate.NextWorkedCell(c)) << where;
+                    if (candidate.Worked(c)) {
+                        ASSERT_EQ(exchange.RestAfter(c), candidate.GetNode(c)->RUHEZEIT) << where;
+                    }
+                }
+            }
         }
     }
 }

@@ -1,0 +1,146 @@
+#pragma once
+// CAZPTausch: a candidate of the search read straight from the base's evaluation - the base plan
+// with the shifts of two cells exchanged - without making the exchange. A criterion that can tell
+// its amounts from a few cells around the exchange (the search's bound asks most candidates only
+// that) reads the candidate's shifts, neighbours and rests here; the evaluation of the candidate
+// is made only when records are wanted. Everything here is what CAZPBewertung::ExchangeCells
+// followed by a look at the exchanged evaluation would give.
+#include "assessment/evaluation/AZPBewertung.h"
+
+#include <cstdint>
+#include <span>
+
+#include <vector>
+
+// The nearest worked cells before and after every cell of an evaluation (over the cycle's ends,
+// the cell itself left out; 0 without one), made once per base: the candidates' questions about
+// their neighbours are then lookups instead of walks over free cells.
+class CAZPNachbarn {
+public:
+    void Build(const CAZPBewertung& e)
+    {
+        const long n = e.CellCount();
+        PREVIOUS.assign(std::size_t(n) + 1, 0);
+        NEXT.assign(std::size_t(n) + 1, 0);
+        long last = 0;  // the last worked cell of the cycle: the first cells' previous one
+        for (long c = n; c >= 1 && last == 0; --c)
+            if (e.Worked(c))
+                last = c;
+        long first = 0;
+        for (long c = 1; c <= n && first == 0; ++c)
+            if (e.Worked(c))
+                first = c;
+        for (long c = 1, before = last; c <= n; ++c) {
+            PREVIOUS[std::size_t(c)] = before == c ? 0 : before;
+            if (e.Worked(c))
+                before = c;
+        }
+        for (long c = n, after = first; c >= 1; --c) {
+            NEXT[std::size_t(c)] = after == c ? 0 : after;
+            if (e.Worked(c))
+                after = c;
+        }
+    }
+    long Previous(long c) const { return PREVIOUS[std::size_t(c)]; }
+    long Next(long c) const { return NEXT[std::size_t(c)]; }
+
+private:
+    std::vector<long> PREVIOUS, NEXT;  // index 0 unused
+};
+
+class CAZPTausch {
+public:
+    // The base with cells a and b (different, both of the plan) exchanged; `neighbours` made from
+    // the base as it is.
+    CAZPTausch(const CAZPBewertung& base, const CAZPNachbarn& neighbours, long a, long b)
+        : BASE(base), NEIGHBOURS(neighbours), N(base.CellCount()), CELLTYPE(base.CellTypes().data() - 1),
+          CHANGED{a, b}, TYPE{base.TypeIndex(b), base.TypeIndex(a)}
+    {
+    }
+
+    const CAZPBewertung& Base() const { return BASE; }
+    long CellCount() const { return N; }
+    // The two cells exchanged.
+    std::span<const long> Changed() const { return CHANGED; }
+
+    // The candidate's type index of cell c (into the base's Types()), -1 for a free cell.
+    int32_t TypeIndex(long c) const
+    {
+        return c == CHANGED[0] ? TYPE[0] : c == CHANGED[1] ? TYPE[1] : TypeInBase(c);
+    }
+    bool Worked(long c) const { return TypeIndex(c) >= 0; }
+    // The same in the base, for a cell of the plan (1 .. CellCount).
+    int32_t TypeInBase(long c) const { return CELLTYPE[c]; }
+    bool WorkedInBase(long c) const { return CELLTYPE[c] >= 0; }
+
+    // The base's nearest worked cell before (after) cell c, c itself left out; 0 without one.
+    long PreviousWorkedInBase(long c) const { return NEIGHBOURS.Previous(c); }
+    long NextWorkedInBase(long c) const { return NEIGHBOURS.Next(c); }
+
+    // The candidate's nearest worked cell before cell c (over the cycle's start), c itself left
+    // out; 0 without one.
+    long PreviousWorkedCell(long c) const { return Nearest(c, false); }
+    // The same after cell c (over the cycle's end).
+    long NextWorkedCell(long c) const { return Nearest(c, true); }
+
+    // The candidate's rest after the shift of worked cell c: minutes from its end to the begin of
+    // the next worked cell's shift, the last shift of the cycle resting up to the first one of
+    // the next cycle (a lone shift up to itself there); 0 where they touch or overlap.
+    uint32_t RestAfter(long c) const { return RestBetween(c, NextWorkedCell(c)); }
+    // The same when the next worked cell z is known (0: c is the only one).
+    uint32_t RestBetween(long c, long z) const
+    {
+        if (z == 0)
+            z = c;
+        const auto types = BASE.Types();
+        const CAZPBewertung::TypeInfo& t = types[std::size_t(TypeIndex(c))];
+        const CAZPBewertung::TypeInfo& u = types[std::size_t(TypeIndex(z))];
+        const uint32_t end = uint32_t(c - 1) * kDay + t.OFFSET + t.LENGTH;
+        uint32_t begin = uint32_t(z - 1) * kDay + u.OFFSET;
+        if (z <= c)
+            begin += uint32_t(N) * kDay;
+        return end > begin ? 0 : begin - end;
+    }
+
+private:
+    static constexpr uint32_t kDay = 24 * 60;  // a cell's minutes on the cycle's time line
+
+    // Steps from c to x in the walk's direction: 1 .. N - 1 for x != c.
+    long Distance(long c, long x, bool onward) const
+    {
+        const long d = onward ? x - c : c - x;
+        return d > 0 ? d : d + N;
+    }
+    // The base's nearest worked cell other than c in the walk's direction that is no changed
+    // cell (their shifts are the candidate's own question); 0 without one.
+    long BaseNeighbour(long c, bool onward) const
+    {
+        long q = onward ? NEIGHBOURS.Next(c) : NEIGHBOURS.Previous(c);
+        for (int skips = 0; q != 0 && (q == CHANGED[0] || q == CHANGED[1]); ++skips) {
+            if (skips == 2)
+                return 0;
+            q = onward ? NEIGHBOURS.Next(q) : NEIGHBOURS.Previous(q);
+        }
+        return q == c ? 0 : q;
+    }
+    long Nearest(long c, bool onward) const
+    {
+        long answer = BaseNeighbour(c, onward);
+        long nearest = answer ? Distance(c, answer, onward) : N;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const long x = CHANGED[k];
+            if (x == c || TYPE[k] < 0)
+                continue;
+            if (const long d = Distance(c, x, onward); d < nearest)
+                answer = x, nearest = d;
+        }
+        return answer;
+    }
+
+    const CAZPBewertung& BASE;
+    const CAZPNachbarn& NEIGHBOURS;
+    const long N;
+    const int32_t* const CELLTYPE;  // the base's type index of cell c at [c]
+    const long CHANGED[2];
+    const int32_t TYPE[2];  // the candidate's types of the changed cells
+};
