@@ -181,9 +181,19 @@ void CAZPOptimizer::ReadParameters()
         ITSRANDOMITY = kRandomityDefault;
 }
 
+long CAZPOptimizer::Now() const
+{
+    if (CLOCK)
+        return CLOCK();
+    const auto hundredths = std::chrono::duration_cast<std::chrono::duration<int64_t, std::centi>>(
+                                std::chrono::steady_clock::now() - STARTED)
+                                .count();
+    return long((int64_t(ITSSTARTZEIT) - 1 + hundredths) % kDay) + 1;
+}
+
 long CAZPOptimizer::Elapsed() const
 {
-    const long clock = CLOCK ? CLOCK() : ClockNow();
+    const long clock = Now();
     return ((clock + kDay - ITSSTARTZEIT) % kDay + kDay) % kDay;
 }
 
@@ -191,7 +201,7 @@ bool CAZPOptimizer::TimeoutReached() const
 {
     if (ITSTIMEOUT == 0)
         return false;
-    const int64_t clock = CLOCK ? CLOCK() : ClockNow();
+    const int64_t clock = Now();
     int64_t start = ITSSTARTZEIT;
     int64_t limit = ITSTIMEOUT;
     if (clock < start) {
@@ -253,6 +263,7 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
     if (!CAZPInkrementelleBewertung::Follows(*ITSCHECKER))
         ITSINKREMENT.reset();
     ITSSTARTZEIT = CLOCK ? CLOCK() : ClockNow();
+    STARTED = std::chrono::steady_clock::now();
 
     PLANQUALITYVALID = false;
     CURRENTQUALITY = BESTQUALITY = AssessPlan();

@@ -22,6 +22,7 @@
 #include "generation/AZPGenerator.h"
 #include "generation/ProgressWindow.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -182,8 +183,14 @@ private:
     uint64_t DrawMove(RandomDraws& draws);
     std::string ResultText(double quality);
 
+    // The clock now: CLOCK's when set, else the start's clock advanced by the steady clock (the
+    // local time is looked up once per search, not at every sample: that lookup cost as much as
+    // a candidate).
+    long Now() const;
+
     Clock CLOCK;
     PaceClock PACECLOCK;
+    std::chrono::steady_clock::time_point STARTED;  // when ITSSTARTZEIT was read
     CProgressWindow* WINDOW = nullptr;
     std::vector<AZPMove> PAIRS;      // pair k of a day at k - 1, for the run's group count
     uint32_t PAIRCOUNT = 0;          // P

@@ -228,18 +228,19 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
         const long x = changed[k];
         const long p = exchange.PreviousWorkedInBase(x);
         cells[0][2 * k] = exchange.WorkedInBase(x) ? x : 0;
-        rests[0][2 * k] = cells[0][2 * k] ? base.GetNode(x)->RUHEZEIT : 0;
+        rests[0][2 * k] = cells[0][2 * k] ? exchange.RestInBase(x) : 0;
         cells[0][2 * k + 1] = p;
-        rests[0][2 * k + 1] = p ? base.GetNode(p)->RUHEZEIT : 0;
-        const long previous = exchange.PreviousWorkedCell(x);
+        rests[0][2 * k + 1] = p ? exchange.RestInBase(p) : 0;
+        long previous = 0, next = 0;
+        exchange.AroundChanged(k, previous, next);
         cells[1][2 * k + 1] = previous;
         if (exchange.Worked(x)) {
             cells[1][2 * k] = x;
-            rests[1][2 * k] = exchange.RestBetween(x, exchange.NextWorkedCell(x));
+            rests[1][2 * k] = exchange.RestBetween(x, next);
             rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, x) : 0;
         } else {
             cells[1][2 * k] = 0;
-            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, exchange.NextWorkedCell(x)) : 0;
+            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, next) : 0;
         }
     }
     for (std::size_t side = 0; side < 2; ++side) {

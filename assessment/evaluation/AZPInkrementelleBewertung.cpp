@@ -112,6 +112,7 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     TOTAL.assign(changing, 0.0);
     for (std::size_t b = 0; b < BASETERM.size(); ++b)
         TOTAL[std::size_t(CHECKS[BASECHECK[b]].LOCAL)] += BASETERM[b];
+    SumTotals();
     if (ASKED.size() != CHECKS.size()) {
         ASKED.assign(CHECKS.size(), 0);
         ENDED.assign(CHECKS.size(), 0);
@@ -128,6 +129,13 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     for (long c = 1; c <= n; ++c)
         BASE.ClearCell(c);
     return quality;
+}
+
+void CAZPInkrementelleBewertung::SumTotals()
+{
+    TOTALSUM = 0.0;
+    for (double t : TOTAL)
+        TOTALSUM += t;
 }
 
 void CAZPInkrementelleBewertung::SortOrder()
@@ -260,6 +268,7 @@ void CAZPInkrementelleBewertung::Fold(long a, long b)
             if (changedChecks & (1u << local))
                 TOTAL[std::size_t(local)] += BASETERM[t];
         }
+        SumTotals();
     }
     SortOrder();
 
@@ -454,14 +463,15 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     // 2^-50 per term summed, 2^-53 being a rounding's worst), and the bound is raised by 2^-20 of
     // itself for the rounding of a full sum of up to 2^32 records.
     const double base = PREFIX[std::size_t(n) + 1];
-    double remaining = 0.0;
-    for (double t : TOTAL)
-        remaining += t;
+    double remaining = TOTALSUM;
     double delta = 0.0;
     double magnitude = base + remaining;
     uint64_t terms = BASETERM.size() + 16;
     const double beaten = bound * (1.0 + 0x1p-20);
     bool same = true;  // every changed cell keeps its terms: the base's sum is the candidate's
+    // No check adds or drops any amount: every term that comes or goes is 0, and adding 0 leaves
+    // a sum as it is, so the base's sum is the candidate's too.
+    bool nothing = true;
     // The candidate's evaluation is made (the cells exchanged in CANDIDATE) only when a check
     // gives its records; amounts alone are read from the base with the exchange.
     bool exchanged = false;
@@ -530,12 +540,15 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         // One check's terms share its weight: their amounts are summed as whole numbers and
         // multiplied by the reciprocal once (the slack allows for both roundings).
         terms += amounts.records;
-        const double plus = double(amounts.added) * check.RECIPROCAL, minus = double(amounts.dropped) * check.RECIPROCAL;
+        nothing = nothing && amounts.added == 0 && amounts.dropped == 0;
+        // (Through int64_t, which converts in one instruction; no sum of amounts comes near 2^63.)
+        const double plus = double(int64_t(amounts.added)) * check.RECIPROCAL,
+                     minus = double(int64_t(amounts.dropped)) * check.RECIPROCAL;
         delta += plus - minus;
         magnitude += plus + minus;
         remaining -= TOTAL[std::size_t(check.LOCAL)];
         const double low = base + delta - remaining;
-        const bool ended = low - double(terms) * 0x1p-50 * magnitude >= beaten;
+        const bool ended = low - double(int64_t(terms)) * 0x1p-50 * magnitude >= beaten;
         Count(k, ended);
         if (ended) {
             unexchange();
@@ -549,8 +562,10 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         // the differences (what is left of `remaining` is rounding), and a full sum's rounding
         // within 2^-20 of it (taken twice here); the sum is never below 0.
         unexchange();
+        if (nothing)
+            return *high = base;
         const double mid = base + delta;
-        const double slack = double(terms) * 0x1p-50 * magnitude + std::abs(remaining);
+        const double slack = double(int64_t(terms)) * 0x1p-50 * magnitude + std::abs(remaining);
         *high = (mid + slack) * (1.0 + 0x1p-19);
         return std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
     }

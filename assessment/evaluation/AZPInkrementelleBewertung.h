@@ -151,6 +151,8 @@ private:
     double BASEQUALITY = 0.0;
     std::vector<double> PREFIX;  // PREFIX[c]: the base's sum before cell c (n + 1: all)
     std::vector<double> TOTAL;   // per changing criterion, the sum of its terms in the base
+    double TOTALSUM = 0.0;       // their sum, in TOTAL's order
+    void SumTotals();
     // The order in which the changes are asked for a bounded candidate: the criteria that most
     // often end such a candidate first (per check in CHECKS, counted over the search and halved
     // now and then, so that the order follows the plan as it changes).

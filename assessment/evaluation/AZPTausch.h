@@ -9,43 +9,50 @@
 
 #include <cstdint>
 #include <span>
-
 #include <vector>
 
 // The nearest worked cells before and after every cell of an evaluation (over the cycle's ends,
-// the cell itself left out; 0 without one), made once per base: the candidates' questions about
-// their neighbours are then lookups instead of walks over free cells.
+// the cell itself left out; 0 without one) and the rest after each worked cell, made once per
+// base: the candidates' questions about their neighbours are then lookups instead of walks over
+// free cells.
 class CAZPNachbarn {
 public:
     void Build(const CAZPBewertung& e)
     {
         const long n = e.CellCount();
+        const int32_t* type = e.CellTypes().data() - 1;  // type[c] for cell c
         PREVIOUS.assign(std::size_t(n) + 1, 0);
         NEXT.assign(std::size_t(n) + 1, 0);
+        REST.assign(std::size_t(n) + 1, 0);
         long last = 0;  // the last worked cell of the cycle: the first cells' previous one
         for (long c = n; c >= 1 && last == 0; --c)
-            if (e.Worked(c))
+            if (type[c] >= 0)
                 last = c;
         long first = 0;
         for (long c = 1; c <= n && first == 0; ++c)
-            if (e.Worked(c))
+            if (type[c] >= 0)
                 first = c;
         for (long c = 1, before = last; c <= n; ++c) {
             PREVIOUS[std::size_t(c)] = before == c ? 0 : before;
-            if (e.Worked(c))
+            if (type[c] >= 0) {
                 before = c;
+                REST[std::size_t(c)] = e.GetNode(c)->RUHEZEIT;
+            }
         }
         for (long c = n, after = first; c >= 1; --c) {
             NEXT[std::size_t(c)] = after == c ? 0 : after;
-            if (e.Worked(c))
+            if (type[c] >= 0)
                 after = c;
         }
     }
     long Previous(long c) const { return PREVIOUS[std::size_t(c)]; }
     long Next(long c) const { return NEXT[std::size_t(c)]; }
+    // The rest after worked cell c's shift.
+    uint32_t Rest(long c) const { return REST[std::size_t(c)]; }
 
 private:
     std::vector<long> PREVIOUS, NEXT;  // index 0 unused
+    std::vector<uint32_t> REST;
 };
 
 class CAZPTausch {
@@ -54,7 +61,7 @@ public:
     // the base as it is.
     CAZPTausch(const CAZPBewertung& base, const CAZPNachbarn& neighbours, long a, long b)
         : BASE(base), NEIGHBOURS(neighbours), N(base.CellCount()), CELLTYPE(base.CellTypes().data() - 1),
-          CHANGED{a, b}, TYPE{base.TypeIndex(b), base.TypeIndex(a)}
+          TYPES(base.Types().data()), CHANGED{a, b}, TYPE{CELLTYPE[b], CELLTYPE[a]}
     {
     }
 
@@ -76,12 +83,20 @@ public:
     // The base's nearest worked cell before (after) cell c, c itself left out; 0 without one.
     long PreviousWorkedInBase(long c) const { return NEIGHBOURS.Previous(c); }
     long NextWorkedInBase(long c) const { return NEIGHBOURS.Next(c); }
+    // The base's rest after worked cell c's shift.
+    uint32_t RestInBase(long c) const { return NEIGHBOURS.Rest(c); }
 
     // The candidate's nearest worked cell before cell c (over the cycle's start), c itself left
     // out; 0 without one.
     long PreviousWorkedCell(long c) const { return Nearest(c, false); }
     // The same after cell c (over the cycle's end).
     long NextWorkedCell(long c) const { return Nearest(c, true); }
+    // Both for the k-th changed cell (quicker: only the other changed cell can come between).
+    void AroundChanged(std::size_t k, long& previous, long& next) const
+    {
+        previous = NearestToChanged(k, false);
+        next = NearestToChanged(k, true);
+    }
 
     // The candidate's rest after the shift of worked cell c: minutes from its end to the begin of
     // the next worked cell's shift, the last shift of the cycle resting up to the first one of
@@ -92,9 +107,8 @@ public:
     {
         if (z == 0)
             z = c;
-        const auto types = BASE.Types();
-        const CAZPBewertung::TypeInfo& t = types[std::size_t(TypeIndex(c))];
-        const CAZPBewertung::TypeInfo& u = types[std::size_t(TypeIndex(z))];
+        const CAZPBewertung::TypeInfo& t = TYPES[TypeIndex(c)];
+        const CAZPBewertung::TypeInfo& u = TYPES[TypeIndex(z)];
         const uint32_t end = uint32_t(c - 1) * kDay + t.OFFSET + t.LENGTH;
         uint32_t begin = uint32_t(z - 1) * kDay + u.OFFSET;
         if (z <= c)
@@ -111,15 +125,16 @@ private:
         const long d = onward ? x - c : c - x;
         return d > 0 ? d : d + N;
     }
+    long Step(long c, bool onward) const { return onward ? NEIGHBOURS.Next(c) : NEIGHBOURS.Previous(c); }
     // The base's nearest worked cell other than c in the walk's direction that is no changed
     // cell (their shifts are the candidate's own question); 0 without one.
     long BaseNeighbour(long c, bool onward) const
     {
-        long q = onward ? NEIGHBOURS.Next(c) : NEIGHBOURS.Previous(c);
+        long q = Step(c, onward);
         for (int skips = 0; q != 0 && (q == CHANGED[0] || q == CHANGED[1]); ++skips) {
             if (skips == 2)
                 return 0;
-            q = onward ? NEIGHBOURS.Next(q) : NEIGHBOURS.Previous(q);
+            q = Step(q, onward);
         }
         return q == c ? 0 : q;
     }
@@ -136,11 +151,29 @@ private:
         }
         return answer;
     }
+    // Nearest for the k-th changed cell x: the base's neighbour q of x, unless it is the other
+    // changed cell o left free (then the base's neighbour of o, never x itself: x is then worked
+    // in the candidate, so free in the base) or o is worked in the candidate and nearer.
+    long NearestToChanged(std::size_t k, bool onward) const
+    {
+        const long x = CHANGED[k], o = CHANGED[1 - k];
+        long q = Step(x, onward);
+        if (q == o) {
+            if (TYPE[1 - k] >= 0)
+                return o;
+            q = Step(o, onward);
+            return q == x || q == o ? 0 : q;
+        }
+        if (TYPE[1 - k] >= 0 && o != x && (q == 0 || Distance(x, o, onward) < Distance(x, q, onward)))
+            return o;
+        return q;
+    }
 
     const CAZPBewertung& BASE;
     const CAZPNachbarn& NEIGHBOURS;
     const long N;
     const int32_t* const CELLTYPE;  // the base's type index of cell c at [c]
+    const CAZPBewertung::TypeInfo* const TYPES;
     const long CHANGED[2];
     const int32_t TYPE[2];  // the candidate's types of the changed cells
 };

@@ -542,10 +542,20 @@ TEST_F(IncrementalAssessment, AnExchangeReadFromTheBaseIsTheExchangedEvaluation)
                 candidate.Evaluate(letters.plan);
                 letters.plan.SwapCells(day, g1, g2);
                 const CAZPTausch exchange(base, neighbours, long(g1 - 1) * 7 + day, long(g2 - 1) * 7 + day);
+                for (std::size_t k = 0; k < 2; ++k) {
+                    const long x = exchange.Changed()[k];
+                    long previous = -1, next = -1;
+                    exchange.AroundChanged(k, previous, next);
+                    ASSERT_EQ(previous, candidate.PreviousWorkedCell(x)) << alphabet << ", move " << i;
+                    ASSERT_EQ(next, candidate.NextWorkedCell(x)) << alphabet << ", move " << i;
+                }
                 for (long c = 1; c <= n; ++c) {
                     const std::string where = std::string(alphabet) + ", " + std::to_string(groups) + " groups, cell " +
                                               std::to_string(c) + ", move " + std::to_string(i);
                     ASSERT_EQ(exchange.Worked(c), candidate.Worked(c)) << where;
+                    if (base.Worked(c)) {
+                        ASSERT_EQ(exchange.RestInBase(c), base.GetNode(c)->RUHEZEIT) << where;
+                    }
                     ASSERT_EQ(exchange.PreviousWorkedCell(c), candidate.PreviousWorkedCell(c)) << where;
                     ASSERT_EQ(exchange.NextWorkedCell(c), candidate.NextWorkedCell(c)) << where;
                     if (candidate.Worked(c)) {
