@@ -217,41 +217,39 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
     if (!base.ERSTESCHICHT || !RB4 || exchange.CellCount() < 1)
         return true;
     const int64_t minimum = Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH);
-    // The shifts whose rest may differ, per plan: the changed cells' and those before them (0
-    // where there is none), each counted once. A candidate's rest is worked out from the
-    // exchange: the shift before x rests up to x when x is worked there, else up to the shift
-    // after x.
-    long cells[2][4];
-    int64_t rests[2][4];
+    // The shifts whose rest may differ, per plan: the changed cells' and those before them, each
+    // counted once. Only short rests count, and a cell met twice has the same rest both times, so
+    // only the short ones are kept to tell a second meeting.
+    long shortCells[2][4];
+    std::size_t shortCount[2] = {};
+    const auto rest = [&](std::size_t side, long cell, int64_t minutes) {
+        if (minutes >= minimum)
+            return;
+        for (std::size_t i = 0; i < shortCount[side]; ++i)
+            if (shortCells[side][i] == cell)
+                return;
+        shortCells[side][shortCount[side]++] = cell;
+        (side == 0 ? out.dropped : out.added) += 2 * uint64_t(minimum - minutes);
+        out.records += 2;
+    };
+    // A candidate's rest is worked out from the exchange: the shift before x rests up to x when x
+    // is worked there, else up to the shift after x.
     const std::span<const long> changed = exchange.Changed();
     for (std::size_t k = 0; k < 2; ++k) {
         const long x = changed[k];
-        const long p = exchange.PreviousWorkedInBase(x);
-        cells[0][2 * k] = exchange.WorkedInBase(x) ? x : 0;
-        rests[0][2 * k] = cells[0][2 * k] ? exchange.RestInBase(x) : 0;
-        cells[0][2 * k + 1] = p;
-        rests[0][2 * k + 1] = p ? exchange.RestInBase(p) : 0;
+        if (exchange.WorkedInBase(x))
+            rest(0, x, exchange.RestInBase(x));
+        if (const long p = exchange.PreviousWorkedInBase(x))
+            rest(0, p, exchange.RestInBase(p));
         long previous = 0, next = 0;
         exchange.AroundChanged(k, previous, next);
-        cells[1][2 * k + 1] = previous;
-        if (exchange.Worked(x)) {
-            cells[1][2 * k] = x;
-            rests[1][2 * k] = exchange.RestBetween(x, next);
-            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, x) : 0;
-        } else {
-            cells[1][2 * k] = 0;
-            rests[1][2 * k + 1] = previous ? exchange.RestBetween(previous, next) : 0;
-        }
-    }
-    for (std::size_t side = 0; side < 2; ++side) {
-        const long* c = cells[side];
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (c[i] == 0 || rests[side][i] >= minimum)
-                continue;
-            if ((i > 0 && c[i] == c[0]) || (i > 1 && c[i] == c[1]) || (i > 2 && c[i] == c[2]))
-                continue;  // counted already
-            (side == 0 ? out.dropped : out.added) += 2 * uint64_t(minimum - rests[side][i]);
-            out.records += 2;
+        const int32_t type = exchange.ChangedType(k);
+        if (type >= 0) {
+            rest(1, x, exchange.Gap(x, type, next ? next : x, next ? exchange.TypeBeside(k, next) : type));
+            if (previous)
+                rest(1, previous, exchange.Gap(previous, exchange.TypeBeside(k, previous), x, type));
+        } else if (previous) {
+            rest(1, previous, exchange.Gap(previous, exchange.TypeBeside(k, previous), next, exchange.TypeBeside(k, next)));
         }
     }
     return true;

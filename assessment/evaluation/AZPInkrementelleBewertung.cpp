@@ -454,6 +454,49 @@ void CAZPInkrementelleBewertung::Mark(const Check& check, long n)
     }
 }
 
+void CAZPInkrementelleBewertung::RecordsOf(std::size_t k, long n, const long (&changed)[2], bool& exchanged,
+                                           AZPAmountChange& amounts, bool& same)
+{
+    if (!exchanged) {
+        CANDIDATE.ExchangeCells(changed[0], changed[1]);
+        exchanged = true;
+    }
+    const Check& check = CHECKS[k];
+    CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
+    change.Clear();
+    if (!check.AENDERUNG->CheckChange(CANDIDATE, changed, change)) {
+        // The candidate holds no other records: this criterion's full check, read as a change
+        // of every cell where it marks the base or the candidate.
+        change.Clear();
+        CheckInFull(check, k, change);
+    }
+    for (long i = 0; i < change.CellCount(); ++i) {
+        const long c = change.Cell(i);
+        if (c < 1 || c > n)
+            continue;
+        std::size_t b = BASESTART[std::size_t(c) - 1];
+        const std::size_t be = BASESTART[std::size_t(c)];
+        amounts.records += be - b;
+        while (b < be && BASECHECK[b] < k)
+            ++b;
+        const std::span<const uint32_t> werte = change.Amounts(i);
+        amounts.records += werte.size();
+        for (const uint32_t wert : werte) {
+            amounts.added += wert;
+            if (b < be && BASECHECK[b] == k) {
+                same = same && wert == BASEWERT[b];
+                amounts.dropped += BASEWERT[b++];
+            } else {
+                same = false;
+            }
+        }
+        for (; b < be && BASECHECK[b] == k; ++b) {
+            same = false;
+            amounts.dropped += BASEWERT[b];
+        }
+    }
+}
+
 double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2], double bound, double* high)
 {
     // The base's sum and what the checks give up or add, each a sum of terms that are never
@@ -482,47 +525,6 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     };
     const CAZPTausch exchange(BASE, NEIGHBOURS, changed[0], changed[1]);
     const bool viewable = changed[0] != changed[1];
-    // Check k's change cell by cell, with its amounts and whether every cell keeps its terms.
-    const auto recordsOf = [&](std::size_t k, AZPAmountChange& amounts) {
-        if (!exchanged) {
-            CANDIDATE.ExchangeCells(changed[0], changed[1]);
-            exchanged = true;
-        }
-        const Check& check = CHECKS[k];
-        CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
-        change.Clear();
-        if (!check.AENDERUNG->CheckChange(CANDIDATE, changed, change)) {
-            // The candidate holds no other records: this criterion's full check, read as a
-            // change of every cell where it marks the base or the candidate.
-            change.Clear();
-            CheckInFull(check, k, change);
-        }
-        for (long i = 0; i < change.CellCount(); ++i) {
-            const long c = change.Cell(i);
-            if (c < 1 || c > n)
-                continue;
-            std::size_t b = BASESTART[std::size_t(c) - 1];
-            const std::size_t be = BASESTART[std::size_t(c)];
-            amounts.records += be - b;
-            while (b < be && BASECHECK[b] < k)
-                ++b;
-            const std::span<const uint32_t> werte = change.Amounts(i);
-            amounts.records += werte.size();
-            for (const uint32_t wert : werte) {
-                amounts.added += wert;
-                if (b < be && BASECHECK[b] == k) {
-                    same = same && wert == BASEWERT[b];
-                    amounts.dropped += BASEWERT[b++];
-                } else {
-                    same = false;
-                }
-            }
-            for (; b < be && BASECHECK[b] == k; ++b) {
-                same = false;
-                amounts.dropped += BASEWERT[b];
-            }
-        }
-    };
     uint64_t pending = 0;  // bit k: check k gave its amounts only, its records are still to come
     // Without a bound nothing ends the candidate early: only the records count.
     const bool unbounded = !high && bound == std::numeric_limits<double>::infinity();
@@ -536,7 +538,7 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         if (viewable && check.AENDERUNG->ChangeAmounts(exchange, amounts))
             pending |= uint64_t(1) << k;
         else
-            recordsOf(k, amounts);
+            RecordsOf(k, n, changed, exchanged, amounts, same);
         // One check's terms share its weight: their amounts are summed as whole numbers and
         // multiplied by the reciprocal once (the slack allows for both roundings).
         terms += amounts.records;
@@ -572,7 +574,7 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     for (std::size_t k = 0; pending != 0; ++k, pending >>= 1)
         if (pending & 1) {
             AZPAmountChange amounts;
-            recordsOf(k, amounts);
+            RecordsOf(k, n, changed, exchanged, amounts, same);
         }
     unexchange();
     if (same)

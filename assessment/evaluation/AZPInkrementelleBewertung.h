@@ -111,6 +111,11 @@ private:
     // The candidate's exact quality from the changes in AENDERUNGEN (every check following
     // changes): the base's running sum up to the first changed cell, then cell by cell.
     double SumChanges(long n);
+    // Check k's change cell by cell from its records (the cells exchanged in CANDIDATE first,
+    // unless `exchanged` says so), with its amounts; `same` turns false where a changed cell's
+    // terms differ from the base's.
+    [[gnu::noinline]] void RecordsOf(std::size_t k, long n, const long (&changed)[2], bool& exchanged,
+                                     AZPAmountChange& amounts, bool& same);
     // Counts check k asked (and whether it ended the candidate); halves the counts behind ORDER
     // once it has been asked often.
     void Count(std::size_t k, bool ended);

@@ -98,6 +98,11 @@ public:
         next = NearestToChanged(k, true);
     }
 
+    // The candidate's type of cell c seen from the k-th changed cell: c is not that cell itself.
+    int32_t TypeBeside(std::size_t k, long c) const { return c == CHANGED[1 - k] ? TYPE[1 - k] : CELLTYPE[c]; }
+    // The type the k-th changed cell takes.
+    int32_t ChangedType(std::size_t k) const { return TYPE[k]; }
+
     // The candidate's rest after the shift of worked cell c: minutes from its end to the begin of
     // the next worked cell's shift, the last shift of the cycle resting up to the first one of
     // the next cycle (a lone shift up to itself there); 0 where they touch or overlap.
@@ -107,8 +112,13 @@ public:
     {
         if (z == 0)
             z = c;
-        const CAZPBewertung::TypeInfo& t = TYPES[TypeIndex(c)];
-        const CAZPBewertung::TypeInfo& u = TYPES[TypeIndex(z)];
+        return Gap(c, TypeIndex(c), z, TypeIndex(z));
+    }
+    // The same with both cells' types known (z not 0).
+    uint32_t Gap(long c, int32_t tc, long z, int32_t tz) const
+    {
+        const CAZPBewertung::TypeInfo& t = TYPES[tc];
+        const CAZPBewertung::TypeInfo& u = TYPES[tz];
         const uint32_t end = uint32_t(c - 1) * kDay + t.OFFSET + t.LENGTH;
         uint32_t begin = uint32_t(z - 1) * kDay + u.OFFSET;
         if (z <= c)
