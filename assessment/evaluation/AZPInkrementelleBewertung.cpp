@@ -180,12 +180,7 @@ void CAZPInkrementelleBewertung::Fold(long a, long b)
     uint32_t changedChecks = 0;
     for (std::size_t k = 0; k < CHECKS.size(); ++k) {
         const Check& check = CHECKS[k];
-        CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
-        change.Clear();
-        if (!check.AENDERUNG->CheckChange(CANDIDATE, changed, change)) {
-            change.Clear();
-            CheckInFull(check, k, change);
-        }
+        const CAZPAenderung& change = ChangeOf(k, changed);
         if (change.CellCount() > 0)
             changedChecks |= 1u << check.LOCAL;
         Mark(check, n);
@@ -454,13 +449,8 @@ void CAZPInkrementelleBewertung::Mark(const Check& check, long n)
     }
 }
 
-void CAZPInkrementelleBewertung::RecordsOf(std::size_t k, long n, const long (&changed)[2], bool& exchanged,
-                                           AZPAmountChange& amounts, bool& same)
+const CAZPAenderung& CAZPInkrementelleBewertung::ChangeOf(std::size_t k, const long (&changed)[2])
 {
-    if (!exchanged) {
-        CANDIDATE.ExchangeCells(changed[0], changed[1]);
-        exchanged = true;
-    }
     const Check& check = CHECKS[k];
     CAZPAenderung& change = AENDERUNGEN[std::size_t(check.LOCAL)];
     change.Clear();
@@ -470,6 +460,17 @@ void CAZPInkrementelleBewertung::RecordsOf(std::size_t k, long n, const long (&c
         change.Clear();
         CheckInFull(check, k, change);
     }
+    return change;
+}
+
+void CAZPInkrementelleBewertung::RecordsOf(std::size_t k, long n, const long (&changed)[2], bool& exchanged,
+                                           AZPAmountChange& amounts, bool& same)
+{
+    if (!exchanged) {
+        CANDIDATE.ExchangeCells(changed[0], changed[1]);
+        exchanged = true;
+    }
+    const CAZPAenderung& change = ChangeOf(k, changed);
     for (long i = 0; i < change.CellCount(); ++i) {
         const long c = change.Cell(i);
         if (c < 1 || c > n)

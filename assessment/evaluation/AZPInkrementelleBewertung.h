@@ -111,6 +111,9 @@ private:
     // The candidate's exact quality from the changes in AENDERUNGEN (every check following
     // changes): the base's running sum up to the first changed cell, then cell by cell.
     double SumChanges(long n);
+    // Check k's change of the candidate in CANDIDATE (its cells exchanged), into its
+    // AENDERUNGEN entry: by CheckChange, or by its full check where that cannot tell.
+    const CAZPAenderung& ChangeOf(std::size_t k, const long (&changed)[2]);
     // Check k's change cell by cell from its records (the cells exchanged in CANDIDATE first,
     // unless `exchanged` says so), with its amounts; `same` turns false where a changed cell's
     // terms differ from the base's.
