@@ -167,7 +167,8 @@ protected:
     // The same move's quality as a range (AZPQualityRange): exact where it was worked out, else
     // a few millionths wide from the incremental assessment's amounts alone. Certainly not below
     // `bound`: {bound, infinity} may come back. The iteration compares these and asks AssessMove
-    // for the exact values only where two ranges overlap.
+    // for the exact values only where two ranges overlap (a subclass that judges moves itself
+    // overrides both).
     virtual AZPQualityRange BracketMove(uint64_t m, double bound = std::numeric_limits<double>::infinity());
     // Evaluation, checker (quick) and quality of the plan as it is.
     virtual double AssessPlan();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -192,21 +193,32 @@ public:
 // ---- choosing the move --------------------------------------------------------------------------
 
 // Candidates judged by a table: move -> quality (others `other`); remembers what was assessed.
+// A move with a range answers it when bracketed, as the incremental assessment does ({bound,
+// infinity} when it lies wholly at or above the bound), and its quality only when asked exactly.
 class StubOptimizer : public CAZPOptimizer {
 public:
     std::map<uint64_t, double> quality;
+    std::map<uint64_t, AZPQualityRange> ranges;
     double other = 50.0;
     std::vector<uint64_t> assessed;
+    std::vector<uint64_t> exactly;  // moves with a range asked for their exact quality
 
 protected:
     double AssessMove(uint64_t m, double) override
     {
         assessed.push_back(m);
+        if (ranges.count(m))
+            exactly.push_back(m);
         auto it = quality.find(m);
         return it == quality.end() ? other : it->second;
     }
     AZPQualityRange BracketMove(uint64_t m, double bound) override
     {
+        if (auto it = ranges.find(m); it != ranges.end()) {
+            if (it->second.LOW >= bound)
+                return {bound, std::numeric_limits<double>::infinity()};
+            return it->second;
+        }
         const double q = AssessMove(m, bound);
         return {q, q};
     }
@@ -267,6 +279,41 @@ TEST_F(MakeMoveTest, TheBestAdmissibleCandidateIsMadeAndBecomesTabu)
             }
         }
     }
+}
+
+// Ranges that do not overlap decide without exact values; where two overlap, the exact values
+// decide as they always did (ties keep the earlier move), and only those are worked out.
+TEST_F(MakeMoveTest, RangesChooseAsTheExactQualitiesWouldAndAreWorkedOutOnlyWhereTheyOverlap)
+{
+    struct Case {
+        const char* what;
+        std::map<uint64_t, AZPQualityRange> ranges;
+        std::map<uint64_t, double> quality;  // the exact values
+        uint64_t chosen;
+        std::vector<uint64_t> exactly;
+    };
+    const std::vector<Case> cases = {
+        {"ranges apart", {{5, {2.9, 3.1}}, {9, {0.9, 1.1}}, {12, {1.9, 2.1}}}, {{5, 3.0}, {9, 1.0}, {12, 2.0}}, 9, {}},
+        {"a tie inside overlapping ranges keeps the earlier move", {{4, {0.99, 1.01}}, {9, {0.99, 1.01}}},
+         {{4, 1.0}, {9, 1.0}}, 4, {4, 9}},
+        {"overlapping, the later one lower", {{4, {0.99, 1.01}}, {9, {0.98, 1.005}}}, {{4, 1.0}, {9, 0.99}}, 9, {4, 9}},
+        {"the best one's exact value settles it", {{4, {0.99, 1.01}}, {9, {1.0, 1.02}}}, {{4, 0.995}, {9, 1.01}}, 4, {4}},
+        {"a first range, then an exact value inside it", {{1, {2.0, 2.2}}}, {{1, 2.1}, {3, 2.1}}, 1, {1}},
+        {"an exact value, then a range holding a lower one", {{7, {1.9, 2.1}}}, {{3, 2.0}, {7, 1.95}}, 7, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        letters.Set({"FFFFFFF", "SSSSSSS", "NNNNNNN"});
+        std::fill(opt.ITSTABULISTE.begin(), opt.ITSTABULISTE.end(), 0);
+        opt.ranges = c.ranges;
+        opt.quality = c.quality;
+        opt.assessed.clear();
+        opt.exactly.clear();
+        opt.MakeMove();
+        EXPECT_EQ(opt.LastMove(), c.chosen);
+        EXPECT_EQ(opt.exactly, c.exactly);
+    }
+    opt.ranges.clear();
 }
 
 TEST_F(MakeMoveTest, AllMovesTabuMakesMoveOne)

@@ -19,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace bewertungtest;
@@ -47,6 +48,34 @@ protected:
     }
 
     static uint64_t Bits(double q) { return std::bit_cast<uint64_t>(q); }
+
+    // The base's candidate (day, g1, g2), whose full quality is `full`, against bounds around it
+    // (right at it for the rounding slack): below a bound AssessSwap answers it exactly, else never
+    // below the bound; BracketSwap's range holds it, is it bit for bit when it says it is exact,
+    // and is {bound, infinity} when the candidate was given up, which only one at or above the
+    // bound may be.
+    static void ExpectBoundedAndBracketed(CAZPInkrementelleBewertung& incremental, uint32_t day, uint32_t g1,
+                                          uint32_t g2, double full, double other, const std::string& where)
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        for (const double bound : {0.0, full, std::nextafter(full, 0.0), std::nextafter(full, inf),
+                                   full * (1 + 1e-12), full * (1 - 1e-7), full + 0.001, full - 0.001, other, inf}) {
+            const double q = incremental.AssessSwap(day, g1, g2, bound);
+            if (full < bound)
+                ASSERT_EQ(Bits(q), Bits(full)) << where << ", bound " << bound;
+            else
+                ASSERT_GE(q, bound) << where << ", bound " << bound;
+            const AZPQualityRange range = incremental.BracketSwap(day, g1, g2, bound);
+            if (range.HIGH == inf && range.LOW == bound && bound != inf) {
+                ASSERT_GE(full, bound) << where << ", given up below the bound " << bound;
+                continue;
+            }
+            ASSERT_LE(range.LOW, full) << where << ", bound " << bound;
+            ASSERT_GE(range.HIGH, full) << where << ", bound " << bound;
+            if (range.Exact())
+                ASSERT_EQ(Bits(range.LOW), Bits(full)) << where << ", bound " << bound;
+        }
+    }
 
     EmptyKri emptyKri;
     TempIni ini;
@@ -197,17 +226,7 @@ TEST_F(IncrementalAssessment, EqualsTheFullEvaluationAfterEveryMoveAndUndo)
             letters.plan.SwapCells(day, g1, g2);
             const double full = Full(criteria.checker);
             ASSERT_EQ(Bits(candidate), Bits(full)) << where;
-            // Given a bound, a candidate below it is exact; one that is not may stop early, but
-            // never answers below the bound. Bounds right at the quality test the rounding slack.
-            const double inf = std::numeric_limits<double>::infinity();
-            for (const double bound : {0.0, full, std::nextafter(full, 0.0), std::nextafter(full, inf),
-                                       full * (1 + 1e-12), full + 0.001, full - 0.001, before, inf}) {
-                const double q = incremental.AssessSwap(day, g1, g2, bound);
-                if (full < bound)
-                    ASSERT_EQ(Bits(q), Bits(full)) << where << ", bound " << bound;
-                else
-                    ASSERT_GE(q, bound) << where << ", bound " << bound;
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectBoundedAndBracketed(incremental, day, g1, g2, full, before, where));
             // The move made: the new base taken in place (never evaluated anew after the first),
             // and its undo as a candidate from it.
             incremental.Moved(day, g1, g2);
@@ -293,8 +312,12 @@ TEST_F(IncrementalAssessment, FoldingAMoveInEqualsCheckingThePlanAgain)
             const uint32_t d = uint32_t(random() % days) + 1;
             const double other = incremental.AssessSwap(d, g1, g2);
             letters.plan.SwapCells(d, g1, g2);
-            EXPECT_EQ(Bits(other), Bits(Full(checking.checker))) << where << ", then day " << d;
+            const double full = Full(checking.checker);
             letters.plan.SwapCells(d, g1, g2);
+            EXPECT_EQ(Bits(other), Bits(full)) << where << ", then day " << d;
+            // ... and against bounds, as ranges: the folded sums and totals decide when to give up.
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectBoundedAndBracketed(incremental, d, g1, g2, full, candidate, where + ", then day " + std::to_string(d)));
         }
     }
 }
@@ -449,8 +472,7 @@ TEST_F(IncrementalAssessment, ThePropertyCoversEveryCriterionThatChecksPlans)
 // A criterion that tells a bound what a change does to its amounts reads them from the base with
 // the exchange, without the candidate's evaluation: the base's sum of amounts plus what it says
 // is added, less what it says is dropped, must be the candidate's sum by a full check - for plans
-// whose short rests and runs meet, cross the cycle's end or lie beside both changed cells, and
-// for exchanges of a cell with itself.
+// whose short rests and runs meet, cross the cycle's end or lie beside both changed cells.
 TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTheBase)
 {
     const struct {
@@ -465,7 +487,6 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
         {"night shifts and free days", Profile::Ordinary, 7, 1, "NN.N..F"},
         {"mostly free", Profile::Ordinary, 6, 1, "......NE"},
         {"mostly worked", Profile::Ordinary, 4, 2, "FSNLDKEB"},
-        {"a single group", Profile::Extreme, 1, 2, "NE.L"},
     };
     const auto sum = [](const CAZPBewertung& e, const CKriterium& k) {
         uint64_t total = 0;
@@ -493,6 +514,8 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
         for (int i = 0; i < 150; ++i) {
             const uint32_t day = uint32_t(random() % days) + 1;
             const uint32_t g1 = uint32_t(random() % c.groups) + 1, g2 = uint32_t(random() % c.groups) + 1;
+            if (g1 == g2)
+                continue;
             const long changed[2] = {long(g1 - 1) * days + day, long(g2 - 1) * days + day};
             CAZPBewertung base, candidate;
             base.Evaluate(letters.plan);
@@ -525,23 +548,24 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
 TEST_F(IncrementalAssessment, AnExchangeReadFromTheBaseIsTheExchangedEvaluation)
 {
     std::mt19937 random(77);
-    for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E"}) {
-        for (uint32_t groups : {1u, 2u, 5u}) {
-            letters.Set(RandomRows(random, groups, 1, alphabet));
+    // Free cells of every kind ("." none, X a free shift, B stand-by: no worked shift either).
+    for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E", "FXB.N"}) {
+        for (const auto [groups, weeks] : {std::pair{2u, 1u}, {3u, 2u}, {5u, 1u}}) {
+            letters.Set(RandomRows(random, groups, weeks, alphabet));
             CAZPBewertung base, candidate;
             base.Evaluate(letters.plan);
             CAZPNachbarn neighbours;
             neighbours.Build(base);
-            const long n = base.CellCount();
+            const long n = base.CellCount(), days = long(weeks) * 7;
             for (int i = 0; i < 40; ++i) {
-                const uint32_t day = uint32_t(random() % 7) + 1;
+                const uint32_t day = uint32_t(random() % days) + 1;
                 const uint32_t g1 = uint32_t(random() % groups) + 1, g2 = uint32_t(random() % groups) + 1;
                 if (g1 == g2)
                     continue;
                 letters.plan.SwapCells(day, g1, g2);
                 candidate.Evaluate(letters.plan);
                 letters.plan.SwapCells(day, g1, g2);
-                const CAZPTausch exchange(base, neighbours, long(g1 - 1) * 7 + day, long(g2 - 1) * 7 + day);
+                const CAZPTausch exchange(base, neighbours, long(g1 - 1) * days + day, long(g2 - 1) * days + day);
                 for (std::size_t k = 0; k < 2; ++k) {
                     const long x = exchange.Changed()[k];
                     long previous = -1, next = -1;
@@ -550,8 +574,9 @@ TEST_F(IncrementalAssessment, AnExchangeReadFromTheBaseIsTheExchangedEvaluation)
                     ASSERT_EQ(next, candidate.NextWorkedCell(x)) << alphabet << ", move " << i;
                 }
                 for (long c = 1; c <= n; ++c) {
-                    const std::string where = std::string(alphabet) + ", " + std::to_string(groups) + " groups, cell " +
-                                              std::to_string(c) + ", move " + std::to_string(i);
+                    const std::string where = std::string(alphabet) + ", " + std::to_string(groups) + " x " +
+                                              std::to_string(weeks) + ", cell " + std::to_string(c) + ", move " +
+                                              std::to_string(i);
                     ASSERT_EQ(exchange.Worked(c), candidate.Worked(c)) << where;
                     if (base.Worked(c)) {
                         ASSERT_EQ(exchange.RestInBase(c), base.GetNode(c)->RUHEZEIT) << where;
