@@ -21,9 +21,11 @@ public:
     {
         const long n = e.CellCount();
         const int32_t* type = e.CellTypes().data() - 1;  // type[c] for cell c
-        PREVIOUS.assign(std::size_t(n) + 1, 0);
-        NEXT.assign(std::size_t(n) + 1, 0);
-        REST.assign(std::size_t(n) + 1, 0);
+        // Every entry 1 .. n is written below: the storage is only sized (it is rebuilt after
+        // every move the search makes).
+        PREVIOUS.resize(std::size_t(n) + 1);
+        NEXT.resize(std::size_t(n) + 1);
+        REST.resize(std::size_t(n) + 1);
         long last = 0;  // the last worked cell of the cycle: the first cells' previous one
         for (long c = n; c >= 1 && last == 0; --c)
             if (type[c] >= 0)
@@ -34,6 +36,7 @@ public:
                 first = c;
         for (long c = 1, before = last; c <= n; ++c) {
             PREVIOUS[std::size_t(c)] = before == c ? 0 : before;
+            REST[std::size_t(c)] = 0;
             if (type[c] >= 0) {
                 before = c;
                 REST[std::size_t(c)] = e.GetNode(c)->RUHEZEIT;
