@@ -17,23 +17,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<Item> Items(const std::string& prefix, int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), i});
-    return items;
-}
-
-std::vector<Item> ItemsIn(const std::string& file) {
-    std::vector<Item> items;
-    for (const Row& r : RowsIn(file, "Posten")) items.push_back({r.name, r.value});
-    return items;
-}
-
 void SaveProject(const std::string& file, const std::string& first, int n) {
     TestProject p;
     ASSERT_EQ(p.fm.OpenNew(file), STORE_DONE);

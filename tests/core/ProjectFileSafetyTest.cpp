@@ -24,29 +24,11 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Sql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
-}
-
-std::vector<Item> Items(const std::string& prefix, int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), i});
-    return items;
-}
-
-// The items of every list a file holds, in key order.
-std::vector<Item> ItemsIn(const std::string& file) {
-    std::vector<Item> items;
-    for (const Row& r : RowsIn(file, "Posten")) items.push_back({r.name, r.value});
-    return items;
 }
 
 // Runs body in a child process that may take `seconds`; its exit code, or -1 when it was killed

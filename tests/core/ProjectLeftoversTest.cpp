@@ -11,17 +11,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<Item> Items(const std::string& prefix, int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), i});
-    return items;
-}
-
 using ProjectLeftovers = StoreDir;
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -140,6 +142,26 @@ inline std::vector<Row> RowsIn(const std::string& file, const std::string& table
     auto rows = RowsOf(f);
     FileClose(f);
     return rows;
+}
+
+// A file's bytes, to show that it was left as it was.
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Items prefix1 .. prefixN with the values value + 1 .. value + n.
+inline std::vector<Item> Items(const std::string& prefix, int n, int value = 0) {
+    std::vector<Item> items;
+    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), value + i});
+    return items;
+}
+
+// The items of every list a file holds, in key order.
+inline std::vector<Item> ItemsIn(const std::string& file) {
+    std::vector<Item> items;
+    for (const Row& r : RowsIn(file, "Posten")) items.push_back({r.name, r.value});
+    return items;
 }
 
 // A scratch directory that is also the current directory while the test runs.

@@ -144,19 +144,8 @@ std::vector<long> KillPoints(long total) {
     return {points.begin(), points.end()};
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<Item> Items(const std::string& prefix, int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), i});
-    return items;
 }
 
 // What a project file holds, for comparing states.

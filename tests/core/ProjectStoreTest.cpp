@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<Row> RowsOfID(const std::vector<Row>& rows, int32_t id) {
     std::vector<Row> mine;
     for (const Row& r : rows)
@@ -48,12 +43,6 @@ void Sql(const std::string& path, const std::string& sql) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
-}
-
-std::vector<Item> Items(const std::string& prefix, int n, int value = 0) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i) items.push_back({prefix + std::to_string(i), value + i});
-    return items;
 }
 
 using ProjectStore = StoreDir;
