@@ -83,9 +83,8 @@ public:
     int32_t TypeInBase(long c) const { return CELLTYPE[c]; }
     bool WorkedInBase(long c) const { return CELLTYPE[c] >= 0; }
 
-    // The base's nearest worked cell before (after) cell c, c itself left out; 0 without one.
+    // The base's nearest worked cell before cell c, c itself left out; 0 without one.
     long PreviousWorkedInBase(long c) const { return NEIGHBOURS.Previous(c); }
-    long NextWorkedInBase(long c) const { return NEIGHBOURS.Next(c); }
     // The base's rest after worked cell c's shift.
     uint32_t RestInBase(long c) const { return NEIGHBOURS.Rest(c); }
 
