@@ -1,6 +1,6 @@
 #include "app/CloseSignals.h"
 
-#include "core/Startup.h"
+#include "core/frame/Startup.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Runtime.h"

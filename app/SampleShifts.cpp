@@ -1,6 +1,6 @@
 #include "app/SampleShifts.h"
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"

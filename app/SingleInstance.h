@@ -1,5 +1,5 @@
 #pragma once
-// The Qt side of the single-instance guard (the lock itself is CSingleInstance, core/Startup.h):
+// The Qt side of the single-instance guard (the lock itself is CSingleInstance, core/frame/Startup.h):
 // the running instance listens on a local socket at the guard's path; a second start connects,
 // asks it to bring its frame to the front and ends.
 #include <QObject>

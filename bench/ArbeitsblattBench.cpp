@@ -8,9 +8,9 @@
 // A small timing program: prints the median and the slowest of its runs.
 //
 // varn4.cfg, eba.cfg and deutsch.env are read from VARN_INSTALL_DIR, else from ../app beside it.
-#include "core/Files.h"
-#include "core/Projektmanager.h"
-#include "core/Schicht.h"
+#include "core/store/Files.h"
+#include "core/project/Projektmanager.h"
+#include "core/time/Schicht.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/qt/ReportPrinting.h"
 #include "platform/ui/Runtime.h"

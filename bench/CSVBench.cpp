@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"
 #include "plans/Schichttypen.h"

@@ -13,7 +13,7 @@
 #include "assessment/definitions/Definitionspool.h"
 #include "assessment/costs/Kosten.h"
 #include "assessment/evaluation/KriterienChecker.h"
-#include "core/Savable.h"
+#include "core/store/Savable.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

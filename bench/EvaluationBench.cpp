@@ -15,7 +15,7 @@
 
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 

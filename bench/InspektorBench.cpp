@@ -11,7 +11,7 @@
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/costs/Kostenrechnung.h"
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

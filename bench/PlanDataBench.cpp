@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/AZPInfo.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Files.h"
-#include "core/ProjektFileManager.h"
-#include "core/SavableManager.h"
+#include "core/store/Files.h"
+#include "core/store/ProjektFileManager.h"
+#include "core/store/SavableManager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 
 namespace {
 

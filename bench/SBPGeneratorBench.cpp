@@ -41,7 +41,7 @@
 #include "assessment/constraints/RahmenbedingungPausen.h"
 #include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
 #include "assessment/constraints/RahmenbedingungSchichten.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "generation/LPSolver.h"
 #include "generation/SBPGenerator.h"
 #include "platform/records/RecordFile.h"

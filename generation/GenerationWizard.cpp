@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "core/Frame.h"
-#include "core/IniFile.h"
+#include "core/frame/Frame.h"
+#include "core/frame/IniFile.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

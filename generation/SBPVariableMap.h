@@ -3,7 +3,7 @@
 // column is a candidate shift: a start step within the operating day and a length, both on the
 // time grid. Column j (1-based) starts at step s = (j - 1) div ITSNSL_MAX (0-based) and lasts
 // ITSSLMIN + (j - 1) mod ITSNSL_MAX steps, so the columns of one start step lie side by side.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 

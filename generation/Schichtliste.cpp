@@ -1,6 +1,6 @@
 #include "generation/Schichtliste.h"
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "platform/values/Random.h"
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"

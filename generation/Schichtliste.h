@@ -6,7 +6,7 @@
 //
 // The list has a current day (SelectTag) and within it a current entry (SelectSchicht,
 // NextSchicht, FindFreeSchicht) that DeleteCurrent removes. Results are 0 done, 5 not.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 
 #include <cstdint>

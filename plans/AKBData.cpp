@@ -2,7 +2,7 @@
 
 #include "plans/AKBSavableManager.h"
 
-#include "core/Savable.h"
+#include "core/store/Savable.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CAKBEintrag: one span of the staff demand - from BEGINN (included) to ENDE (excluded), minute
 // stamps from the start of the plan, ANZAHL persons needed meanwhile.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 

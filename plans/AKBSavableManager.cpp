@@ -1,6 +1,6 @@
 #include "plans/AKBSavableManager.h"
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "plans/AKBData.h"
 
 void CAKBSavableManager::DefineSubfile(CSubfileManager* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // CAKBSavableManager: stores the staff demand as the sub-file "Arbeitskraeftebedarf" (layout AKB),
 // one record per span in list order; the base does the undo steps, loading and saving.
-#include "core/SavableManager.h"
+#include "core/store/SavableManager.h"
 
 class CAKBData;
 

@@ -1,6 +1,6 @@
 #include "plans/AZPData.h"
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/ui/MessageShow.h"
 #include "plans/Schichttypen.h"
 

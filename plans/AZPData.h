@@ -6,7 +6,7 @@
 //
 // CAZPSavableManager stores it as the sub-file "Schichtfolgen": one AZP record per group
 // (GRUPPE, the 84 ids) per undo step. The weeks are not stored here (the worksheet keeps them).
-#include "core/SavableManager.h"
+#include "core/store/SavableManager.h"
 #include "platform/values/Queue.h"
 #include "plans/SBPData.h"
 

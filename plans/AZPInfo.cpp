@@ -1,6 +1,6 @@
 #include "plans/AZPInfo.h"
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 

@@ -1,6 +1,6 @@
 #include "plans/FlexAZ.h"
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/values/Date.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"

@@ -9,9 +9,9 @@
 //
 // The worksheet turns the entries into its working-time plan with BuildAZP: one group per calendar
 // week, one shift type per entry, so that evaluation, inspectors and costs work as for a rota.
-#include "core/SavableManager.h"
-#include "core/Schicht.h"
-#include "core/Termin.h"
+#include "core/store/SavableManager.h"
+#include "core/time/Schicht.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // IPlanOwner: what a plan part needs of the worksheet that owns it. The worksheet implements it;
 // until then a part without an owner simply sends no notification and applies no constraints.
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 
 class IPlanOwner {
 public:

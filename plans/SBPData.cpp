@@ -1,7 +1,7 @@
 #include "plans/SBPData.h"
 
-#include "core/Files.h"
-#include "core/TimeHelpers.h"
+#include "core/store/Files.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/MessageShow.h"
 #include "plans/AKBData.h"
 #include "plans/Schichttypen.h"

@@ -6,9 +6,9 @@
 //
 // CSBPSavableManager stores the plan as the sub-file "Schichtbedarf" (one SBP record per row:
 // SYSID and the 84 counts; the shift fields come back from the shift types after loading).
-#include "core/Schicht.h"
-#include "core/SavableManager.h"
-#include "core/Termin.h"
+#include "core/time/Schicht.h"
+#include "core/store/SavableManager.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "plans/Schichttypen.h"
 
-#include "core/Files.h"
-#include "core/SavableManager.h"
-#include "core/TimeHelpers.h"
+#include "core/store/Files.h"
+#include "core/store/SavableManager.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/records/FileError.h"
 #include "platform/records/RecordFile.h"
 #include "platform/ui/MessageShow.h"

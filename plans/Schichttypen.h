@@ -6,8 +6,8 @@
 //
 // The list owns its CSchicht objects. Callers get pointers into it and must not keep them across a
 // reload (undo, redo, edit, load) or Clear.
-#include "core/Schicht.h"
-#include "core/Termin.h"
+#include "core/time/Schicht.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 #include "plans/PlanNotify.h"
 

@@ -25,7 +25,7 @@
 
 #include <unistd.h>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/values/Decimal.h"
 #include "platform/values/Windows1252.h"
 

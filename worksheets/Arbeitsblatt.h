@@ -16,10 +16,10 @@
 #include "assessment/strain/Belastungseinschaetzungen.h"
 #include "assessment/definitions/Definitionspool.h"
 #include "assessment/costs/Kosten.h"
-#include "core/ArbeitsblattBase.h"
-#include "core/KommentarManager.h"
-#include "core/SubfileManager.h"
-#include "core/Tree.h"
+#include "core/project/ArbeitsblattBase.h"
+#include "core/project/KommentarManager.h"
+#include "core/store/SubfileManager.h"
+#include "core/project/Tree.h"
 #include "worksheets/editors/StdEdit.h"
 
 class CAKBData;

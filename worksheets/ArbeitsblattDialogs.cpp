@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Frame.h"
-#include "core/TimeHelpers.h"
+#include "core/frame/Frame.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/Frame.h"
+#include "core/frame/Frame.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

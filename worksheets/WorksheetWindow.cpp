@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/Frame.h"
-#include "core/Projektmanager.h"
-#include "core/ShellAndEvents.h"
+#include "core/frame/Frame.h"
+#include "core/project/Projektmanager.h"
+#include "core/frame/ShellAndEvents.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assessment/constraints/RahmenbedingungCheck.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Window.h"
 

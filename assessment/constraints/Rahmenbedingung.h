@@ -1,7 +1,7 @@
 #pragma once
 // CRahmenbedingung: one group of legal or ergonomic settings (a constraint) against which plans
 // are assessed and generated. There are 22 classes, RB1 .. RB22, each a working copy of some
-// fields of the RB record buffer (core/Files.h). The definitions pool and the definitions dialog
+// fields of the RB record buffer (core/store/Files.h). The definitions pool and the definitions dialog
 // own the objects; the criteria and the generators read their fields.
 //
 // Limits: the RBWARN record holds the warning limits, RBFEHLER the error limits, field for field

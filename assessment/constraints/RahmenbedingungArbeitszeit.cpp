@@ -1,7 +1,7 @@
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 
 #include "assessment/constraints/RahmenbedingungCheck.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 
 using namespace RBCheck;
 

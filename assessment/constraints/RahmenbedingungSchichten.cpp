@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "assessment/constraints/RahmenbedingungCheck.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 
 using namespace RBCheck;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "assessment/strain/ExchangeFile.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/records/FileError.h"

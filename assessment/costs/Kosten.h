@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/SavableManager.h"
-#include "core/Tree.h"
+#include "core/store/SavableManager.h"
+#include "core/project/Tree.h"
 #include "platform/records/RecordBuffer.h"
 
 class FwFileManager;

@@ -1,9 +1,9 @@
 #include "assessment/costs/Kostenrechnung.h"
 
 #include "assessment/costs/Kosten.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
-#include "core/Utilities.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
+#include "core/util/Utilities.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

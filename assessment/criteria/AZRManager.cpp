@@ -1,7 +1,7 @@
 #include "assessment/criteria/AZRManager.h"
 
 #include "assessment/evaluation/Ruhezeiten.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // cycle); the manager collects the long rests of one block, smallest first, and hands them out
 // one at a time. The queue refers to the rest periods of the evaluation being checked, so it is
 // cleared before and after every check that uses it.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/constraints/RahmenbedingungSchichten.h"
 #include "assessment/evaluation/SchichtNode.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
-#include "core/Utilities.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
+#include "core/util/Utilities.h"
 #include "platform/values/Picture.h"
 
 #include <algorithm>

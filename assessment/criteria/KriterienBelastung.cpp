@@ -4,10 +4,10 @@
 
 #include "assessment/strain/Belastungseinschaetzungen.h"
 #include "assessment/constraints/RahmenbedingungPausen.h"
-#include "core/Files.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
-#include "core/Utilities.h"
+#include "core/store/Files.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
+#include "core/util/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

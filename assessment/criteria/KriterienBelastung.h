@@ -5,7 +5,7 @@
 // shift demand generator and gives the shift-type dialog its recommended shift length.
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <array>
 #include <cstdint>

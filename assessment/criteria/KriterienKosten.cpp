@@ -3,8 +3,8 @@
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/costs/Kosten.h"
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
 #include "assessment/evaluation/SchichtNode.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 #include <span>

@@ -8,7 +8,7 @@
 // price shifts for the shift demand generator.
 #include "assessment/evaluation/AZPAenderung.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <array>
 #include <cstdint>

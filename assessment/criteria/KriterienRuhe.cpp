@@ -5,8 +5,8 @@
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "assessment/evaluation/Ruhezeiten.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Picture.h"
 

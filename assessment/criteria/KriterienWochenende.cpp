@@ -5,7 +5,7 @@
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "assessment/constraints/RahmenbedingungWochenende.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Picture.h"
 

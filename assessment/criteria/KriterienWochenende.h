@@ -4,7 +4,7 @@
 // without its links finds nothing.
 #include "assessment/evaluation/AZPAenderung.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "assessment/criteria/KriteriumKosten.h"
 
 #include "assessment/costs/Kosten.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/evaluation/SchichtNode.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 

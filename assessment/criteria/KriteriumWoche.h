@@ -4,7 +4,7 @@
 // the cycle when the week begins on Monday at a set clock time (RB15 WOCHENBEGINN). Without such
 // a time a shift counts wholly to the week of the day it begins on.
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 #include <span>

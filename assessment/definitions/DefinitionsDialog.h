@@ -1,6 +1,6 @@
 #pragma once
 // The definitions dialog "Definitionspool": the modal window in which the user edits the
-// constraints and the criteria settings in the shared RB and KRI record buffers (core/Files.h).
+// constraints and the criteria settings in the shared RB and KRI record buffers (core/store/Files.h).
 // Its caller fills the buffers before and reads them after: a worksheet's pool (StoreAll, Apply),
 // the defaults window (a whole default or limit record). Every constraint field is checked the
 // moment it is accepted, through ShowSettingCheck on the dialog's own 22 constraint objects.

@@ -5,16 +5,16 @@
 // stored part with undo steps: the sub-files "Rahmenbedingungen" (one RB record per step) and
 // "Kriterien" (one KRI record per step), always stepped together.
 //
-// The RB and KRI record buffers (core/Files.h) exist once in the program: they are the transfer
+// The RB and KRI record buffers (core/store/Files.h) exist once in the program: they are the transfer
 // area between a pool's objects, its stored records and the definitions dialog. StoreAll fills
 // them from the objects, Apply takes the objects from them. The pool also keeps its own copy of
 // both records, so that what no object holds (the element of KR20, the criteria names) stays its
 // own, and its storing and loading leave the buffers as they found them: a definitions dialog
 // running for another worksheet keeps what its user has typed.
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Savable.h"
-#include "core/SubfileManager.h"
-#include "core/Tree.h"
+#include "core/store/Savable.h"
+#include "core/store/SubfileManager.h"
+#include "core/project/Tree.h"
 #include "platform/records/RecordBuffer.h"
 
 #include <array>

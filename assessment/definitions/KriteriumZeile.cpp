@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "assessment/definitions/Zeitprofile.h"
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
 

@@ -1,8 +1,8 @@
 #include "assessment/evaluation/AZPBewertung.h"
 
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 

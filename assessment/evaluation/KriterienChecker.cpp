@@ -4,8 +4,8 @@
 #include "assessment/evaluation/Kriterium.h"
 #include "assessment/evaluation/SBPBewertung.h"
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 
 #include <string>
 

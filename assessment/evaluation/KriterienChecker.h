@@ -3,7 +3,7 @@
 // over shift types. It holds references only; the criteria belong to their pool. The worksheet's
 // checker lists all criteria of its pool; the optimiser and the overall rating list a subset in
 // an order of their own (the order matters where a criterion looks at cells that others marked).
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 #include "platform/values/Queue.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "assessment/evaluation/KriterienGruppe.h"
 
-#include "core/Utilities.h"
+#include "core/util/Utilities.h"
 
 void CKriterienGruppe::SetName(const std::string& text)
 {

@@ -1,8 +1,8 @@
 #include "assessment/evaluation/Kriterium.h"
 
-#include "core/Files.h"
-#include "core/IniFile.h"
-#include "core/Utilities.h"
+#include "core/store/Files.h"
+#include "core/frame/IniFile.h"
+#include "core/util/Utilities.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // Settings travel through the KRI record buffer (element NUMMER of EINSTELLUNGEN); weights come
 // from the settings file, section "Kriteriengewichtung".
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Tree.h"
+#include "core/project/Tree.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "assessment/evaluation/Ruhezeiten.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The rest periods of an evaluated working-time plan: one per worked shift, from its end to the
 // begin of the next worked shift in the rota's cycle, on a circular list in cycle order. The
 // rest criteria book compensation on them while they check; Evaluate builds them afresh.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 #include <vector>

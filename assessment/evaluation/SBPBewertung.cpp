@@ -1,6 +1,6 @@
 #include "assessment/evaluation/SBPBewertung.h"
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "plans/SBPData.h"
 #include "plans/Schichttypen.h"
 

@@ -4,7 +4,7 @@
 // violations. Nodes of normal shifts are linked in the rota's cycle order; a placeholder node
 // (SCHICHT nullptr) only carries the violations of a free cell and is on no list.
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "assessment/evaluation/Verstossliste.h"
 
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Utilities.h"
+#include "core/util/Utilities.h"
 
 #include <algorithm>
 #include <cstring>

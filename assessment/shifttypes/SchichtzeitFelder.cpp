@@ -1,7 +1,7 @@
 #include "assessment/shifttypes/SchichtzeitFelder.h"
 
-#include "core/Schicht.h"
-#include "core/TimeHelpers.h"
+#include "core/time/Schicht.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/Window.h"
 
 int32_t MinutesToClock(int64_t minutes)

@@ -1,7 +1,7 @@
 #include "assessment/strain/Belastungseinschaetzung.h"
 
-#include "core/Files.h"
-#include "core/TimeHelpers.h"
+#include "core/store/Files.h"
+#include "core/time/TimeHelpers.h"
 
 namespace {
 

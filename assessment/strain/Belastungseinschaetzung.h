@@ -2,7 +2,7 @@
 // CBelastungseinschaetzung: one strain assessment of a worksheet, the BEL record held as an
 // object. An activity done on a set of weekdays from BEGINN to ENDE (minutes of day 1, an end at
 // midnight is 1440) is rated in 15 items of physical, emotional and mental strain.
-#include "core/Termin.h"
+#include "core/time/Termin.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "assessment/strain/ExchangeFile.h"
-#include "core/Files.h"
-#include "core/TimeHelpers.h"
+#include "core/store/Files.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/records/FileError.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "assessment/strain/Belastungseinschaetzung.h"
-#include "core/SavableManager.h"
-#include "core/Tree.h"
+#include "core/store/SavableManager.h"
+#include "core/project/Tree.h"
 #include "platform/values/Queue.h"
 
 class FwFileManager;

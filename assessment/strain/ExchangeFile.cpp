@@ -1,7 +1,7 @@
 #include "assessment/strain/ExchangeFile.h"
 
-#include "core/Savable.h"
-#include "core/SubfileManager.h"
+#include "core/store/Savable.h"
+#include "core/store/SubfileManager.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/records/FileError.h"
 #include "platform/records/RecordFile.h"

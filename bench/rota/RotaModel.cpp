@@ -1,6 +1,6 @@
 #include "rota/RotaModel.h"
 
-#include "core/Schicht.h"
+#include "core/time/Schicht.h"
 #include "generation/AZPOptimizer.h"
 #include "platform/values/Decimal.h"
 #include "platform/values/Random.h"

@@ -3,8 +3,8 @@
 // dialog of the program is cancelled, then the save question of the changed project is asked, and
 // after "Nein" the program ends. The signal is raised in the process; the handler only wakes the event loop.
 #include "app/CloseSignals.h"
-#include "core/Frame.h"
-#include "core/Projektmanager.h"
+#include "core/frame/Frame.h"
+#include "core/project/Projektmanager.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Window.h"
 

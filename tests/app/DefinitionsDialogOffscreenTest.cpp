@@ -10,7 +10,7 @@
 #include "assessment/definitions/DefinitionsDialog.h"
 #include "assessment/definitions/Definitionspool.h"
 #include "assessment/constraints/Rahmenbedingungen.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/qt/Renderer.h"

@@ -17,7 +17,7 @@
 #include "worksheets/flex/FlexAZBlattWindow.h"
 #include "worksheets/flex/FlexzeitDialog.h"
 
-#include "core/IniFile.h"
+#include "core/frame/IniFile.h"
 
 #include "SampleWorksheets.h"
 

@@ -9,7 +9,7 @@
 #include "assessment/evaluation/Kriterium.h"
 #include "assessment/shifttypes/SchichttypDialoge.h"
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"
 #include "platform/qt/WindowView.h"

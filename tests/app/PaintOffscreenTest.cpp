@@ -5,7 +5,7 @@
 // optimised, one evaluation inspector for two worksheets, and the window that is in front after a
 // message, a wizard and a calculation.
 #include "app/SampleShifts.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"
 #include "platform/qt/WindowView.h"

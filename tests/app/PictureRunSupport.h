@@ -3,9 +3,9 @@
 // with the layers registered; unwound after each test as the learning material's pictures are.
 #include "app/Program.h"
 #include "app/WindowPictures.h"
-#include "core/Files.h"
-#include "core/MessageDialog.h"
-#include "core/Projektmanager.h"
+#include "core/store/Files.h"
+#include "core/frame/MessageDialog.h"
+#include "core/project/Projektmanager.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/qt/Renderer.h"
 #include "platform/values/Locale.h"

@@ -9,7 +9,7 @@
 #include "TopWindowInput.h"
 
 #include "app/WindowPictures.h"
-#include "core/IniFile.h"
+#include "core/frame/IniFile.h"
 #include "worksheets/ArbeitsblattWindow.h"
 
 #include <QAbstractButton>

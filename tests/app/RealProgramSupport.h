@@ -2,10 +2,10 @@
 // The real program under the Qt renderer on the offscreen platform, started in a scratch program
 // directory, and the lookups its tests share.
 #include "app/Program.h"
-#include "core/Frame.h"
-#include "core/Projektmanager.h"
-#include "core/Startup.h"
-#include "core/Tree.h"
+#include "core/frame/Frame.h"
+#include "core/project/Projektmanager.h"
+#include "core/frame/Startup.h"
+#include "core/project/Tree.h"
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"
 #include "platform/qt/WindowView.h"

@@ -4,7 +4,7 @@
 #include "app/SampleShifts.h"
 #include "assessment/costs/KostenDialog.h"
 #include "assessment/shifttypes/SchichttypDialoge.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/values/Date.h"
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"

@@ -1,7 +1,7 @@
 // The second start: the running instance's socket brings its frame forward, and the real program
 // started twice from one directory ends the second time without a window.
 #include "app/SingleInstance.h"
-#include "core/Startup.h"
+#include "core/frame/Startup.h"
 
 #include "AppTestSupport.h"
 

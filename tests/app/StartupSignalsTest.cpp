@@ -3,7 +3,7 @@
 // frame, the shut-down runs.
 #include "app/CloseSignals.h"
 #include "app/Program.h"
-#include "core/Startup.h"
+#include "core/frame/Startup.h"
 #include "platform/qt/Renderer.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

@@ -4,7 +4,7 @@
 // planner went to stays in front when the search's messages are closed; Ctrl+Tab lays no
 // inspector over the grid worked in.
 #include "app/SampleShifts.h"
-#include "core/Frame.h"
+#include "core/frame/Frame.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

@@ -4,9 +4,9 @@
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/evaluation/Kriterium.h"
 #include "assessment/evaluation/KriteriumMarker.h"
-#include "core/Files.h"
-#include "core/IniFile.h"
-#include "core/Schicht.h"
+#include "core/store/Files.h"
+#include "core/frame/IniFile.h"
+#include "core/time/Schicht.h"
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 

@@ -2,7 +2,7 @@
 // The defaults, warning limits and error limits of the installed configuration read into their
 // record buffers (the program files must be named first), and RB and KRI set to the defaults: what
 // the definitions dialog starts from.
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/records/RecordFile.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ArbeitsblattBase.h"
-#include "core/Files.h"
-#include "core/ProjektFileManager.h"
-#include "core/Projektmanager.h"
+#include "core/project/ArbeitsblattBase.h"
+#include "core/store/Files.h"
+#include "core/store/ProjektFileManager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/MessageShow.h"

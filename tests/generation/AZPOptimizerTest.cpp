@@ -8,7 +8,7 @@
 #include "assessment/evaluation/Kriterium.h"
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
-#include "core/IniFile.h"
+#include "core/frame/IniFile.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

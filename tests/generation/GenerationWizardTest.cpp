@@ -14,8 +14,8 @@
 
 #include "assessment/definitions/DefinitionsDialog.h"
 #include "assessment/definitions/Definitionspool.h"
-#include "core/Frame.h"
-#include "core/IniFile.h"
+#include "core/frame/Frame.h"
+#include "core/frame/IniFile.h"
 #include "generation/AZPOptimizer.h"
 #include "generation/SBPGenerator.h"
 #include "platform/fw/FwWindow.h"

@@ -2,8 +2,8 @@
 
 #include "PlanTestSupport.h"
 
-#include "core/Files.h"
-#include "core/Savable.h"
+#include "core/store/Files.h"
+#include "core/store/Savable.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/records/FileError.h"
 #include "platform/ui/MessageShow.h"

@@ -1,7 +1,7 @@
 #include "plans/AZPData.h"
 
 #include "PlanTestSupport.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "plans/AZPInfo.h"
 #include "plans/SBPData.h"
 

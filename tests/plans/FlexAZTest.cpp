@@ -3,7 +3,7 @@
 #include "plans/FlexAZ.h"
 
 #include "PlanTestSupport.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "plans/AZPData.h"
 #include "platform/values/Date.h"
 

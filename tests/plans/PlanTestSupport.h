@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the shift demand and working-time plan tests: shift types made from times, messages
 // caught, and a project working copy in a temporary folder for the store round trips.
-#include "core/ProjektFileManager.h"
-#include "core/Schicht.h"
+#include "core/store/ProjektFileManager.h"
+#include "core/time/Schicht.h"
 #include "platform/ui/MessageShow.h"
 #include "plans/PlanNotify.h"
 #include "plans/Schichttypen.h"

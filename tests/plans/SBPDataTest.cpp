@@ -1,7 +1,7 @@
 #include "plans/SBPData.h"
 
 #include "PlanTestSupport.h"
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "plans/AKBData.h"
 #include "plans/SBPInfo.h"
 

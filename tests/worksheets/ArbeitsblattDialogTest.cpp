@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "core/Frame.h"
+#include "core/frame/Frame.h"
 #include "platform/fw/FwSettings.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/Files.h"
-#include "core/Projektmanager.h"
-#include "core/Schicht.h"
+#include "core/store/Files.h"
+#include "core/project/Projektmanager.h"
+#include "core/time/Schicht.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "assessment/shifttypes/SchichttypDialoge.h"
-#include "core/Files.h"
-#include "core/MessageDialog.h"
-#include "core/Projektmanager.h"
-#include "core/Schicht.h"
+#include "core/store/Files.h"
+#include "core/frame/MessageDialog.h"
+#include "core/project/Projektmanager.h"
+#include "core/time/Schicht.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Events.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A new project of one kind, with the worksheets registered, in a scratch directory that is the
 // current directory while the test runs; closed and removed after it.
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "worksheets/Arbeitsblatt.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "worksheets/editors/AKBEditor.h"
 
-#include "core/PopupMenu.h"
-#include "core/Savable.h"
-#include "core/TimeHelpers.h"
+#include "core/controls/PopupMenu.h"
+#include "core/store/Savable.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/fw/FwEdit.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/MessageShow.h"

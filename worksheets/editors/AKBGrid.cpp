@@ -1,6 +1,6 @@
 #include "worksheets/editors/AKBGrid.h"
 
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Picture.h"
 #include "plans/AKBData.h"

@@ -3,7 +3,7 @@
 // with its end) and a count column, one row per span of that day, and a narrow filler column at
 // the end of every week. A week is 30 list columns and 142 list fields: every day column has two
 // stacked parts of five fields each (the text and its four colours).
-#include "core/Spreadsheet.h"
+#include "core/controls/Spreadsheet.h"
 
 #include <cstdint>
 #include <string>

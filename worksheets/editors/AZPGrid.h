@@ -3,7 +3,7 @@
 // plan), and for every week of the plan seven day columns, a WAZ column, a "+/-" column and a
 // narrow spacer. Cells show the shift type's short name (or its times on a flex worksheet); with
 // an evaluation attached the grid paints each cell's violation markers and the weekly figures.
-#include "core/Spreadsheet.h"
+#include "core/controls/Spreadsheet.h"
 
 #include <cstdint>
 #include <string>

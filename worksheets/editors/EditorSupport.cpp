@@ -1,6 +1,6 @@
 #include "worksheets/editors/EditorSupport.h"
 
-#include "core/Savable.h"
+#include "core/store/Savable.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Locale.h"

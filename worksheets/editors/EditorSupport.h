@@ -2,7 +2,7 @@
 // What the plan editors of a worksheet window share: their base (`CGridEditor`), their clipboards,
 // the cells an edit, copy or paste covers, the first six items of their context menus, the keys
 // they ask their lists to report, and the reading of a typed head count.
-#include "core/Spreadsheet.h"
+#include "core/controls/Spreadsheet.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"

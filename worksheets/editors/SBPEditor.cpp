@@ -2,9 +2,9 @@
 
 #include "assessment/shifttypes/SchichttypDialoge.h"
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Frame.h"
-#include "core/PopupMenu.h"
-#include "core/Savable.h"
+#include "core/frame/Frame.h"
+#include "core/controls/PopupMenu.h"
+#include "core/store/Savable.h"
 #include "platform/fw/FwEdit.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/MessageShow.h"

@@ -1,9 +1,9 @@
 #include "worksheets/editors/SBPGrid.h"
 
 #include "assessment/evaluation/SBPBewertung.h"
-#include "core/Projektmanager.h"
-#include "core/TimeHelpers.h"
-#include "core/Utilities.h"
+#include "core/project/Projektmanager.h"
+#include "core/time/TimeHelpers.h"
+#include "core/util/Utilities.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Picture.h"
 #include "plans/SBPData.h"

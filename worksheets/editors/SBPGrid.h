@@ -4,7 +4,7 @@
 // of shift groups (and, when a group has more than one person, the persons in brackets), and a
 // filler column at the end of every week. While an evaluation is attached, a shift type that breaks
 // a rule shows a warning icon at the right of its name.
-#include "core/Spreadsheet.h"
+#include "core/controls/Spreadsheet.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "platform/values/ReplacingFile.h"
 #include "platform/values/PlainText.h"
 
-#include "core/Utilities.h"
+#include "core/util/Utilities.h"
 #include "platform/records/FileError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageShow.h"

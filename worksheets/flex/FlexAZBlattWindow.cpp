@@ -1,8 +1,8 @@
 #include "worksheets/flex/FlexAZBlattWindow.h"
 
-#include "core/Frame.h"
-#include "core/Projektmanager.h"
-#include "core/ShellAndEvents.h"
+#include "core/frame/Frame.h"
+#include "core/project/Projektmanager.h"
+#include "core/frame/ShellAndEvents.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"

@@ -1,7 +1,7 @@
 #include "worksheets/flex/FlexAZEditor.h"
 
-#include "core/PopupMenu.h"
-#include "core/Savable.h"
+#include "core/controls/PopupMenu.h"
+#include "core/store/Savable.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageShow.h"

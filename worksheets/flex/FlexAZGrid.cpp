@@ -1,7 +1,7 @@
 #include "worksheets/flex/FlexAZGrid.h"
 
 #include "assessment/evaluation/KriterienChecker.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/ui/Window.h"
 #include "plans/FlexAZ.h"
 #include "plans/Schichttypen.h"

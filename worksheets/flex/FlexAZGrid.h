@@ -4,7 +4,7 @@
 // breaks with their paid tick. While a checker is set, Evaluate checks every entry as a shift type
 // on its weekday and keeps the violations per row (the plan data keeps none).
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/VLB.h"
+#include "core/controls/VLB.h"
 
 #include <cstdint>
 #include <string>

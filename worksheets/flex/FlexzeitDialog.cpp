@@ -1,8 +1,8 @@
 #include "worksheets/flex/FlexzeitDialog.h"
 
 #include "assessment/shifttypes/SchichtzeitFelder.h"
-#include "core/Frame.h"
-#include "core/TimeHelpers.h"
+#include "core/frame/Frame.h"
+#include "core/time/TimeHelpers.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/ui/Runtime.h"

@@ -8,7 +8,7 @@
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "assessment/evaluation/SBPBewertung.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

@@ -7,7 +7,7 @@
 // worksheet owns it; the window "Bewertungs-Inspektor" runs on a thread of its own.
 #include "assessment/evaluation/KriterienGruppe.h"
 #include "assessment/evaluation/Verstossliste.h"
-#include "core/Tree.h"
+#include "core/project/Tree.h"
 #include "worksheets/inspectors/InspektorWindow.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "assessment/definitions/Definitionspool.h"
 #include "assessment/evaluation/KriterienChecker.h"
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"

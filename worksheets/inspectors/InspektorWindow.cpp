@@ -1,6 +1,6 @@
 #include "worksheets/inspectors/InspektorWindow.h"
 
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "worksheets/Arbeitsblatt.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"

@@ -12,7 +12,7 @@
 //
 // CInspektor is the object the worksheet keeps (a CVisual); InspektorWindow is the base of the
 // window procedures' window objects.
-#include "core/Visual.h"
+#include "core/controls/Visual.h"
 #include "platform/fw/FwWindow.h"
 
 #include <string>

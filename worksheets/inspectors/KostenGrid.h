@@ -3,7 +3,7 @@
 // demand, shift demand plan, working-time plan) per weekday or per cost type. Every list column
 // carries two fields, the text and a style (1 normal, 2 a sum: bold on light grey).
 #include "assessment/costs/Kostenrechnung.h"
-#include "core/VLB.h"
+#include "core/controls/VLB.h"
 
 #include <cstdint>
 #include <string>

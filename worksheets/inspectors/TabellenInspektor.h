@@ -6,7 +6,7 @@
 // "Tabellen-Inspektor" on a thread of its own (InspektorWindow).
 //
 // CInfoVLB serves one of the four per-week lists from the figures the window keeps.
-#include "core/VLB.h"
+#include "core/controls/VLB.h"
 #include "plans/AKBInfo.h"
 #include "plans/AZPInfo.h"
 #include "plans/SBPInfo.h"

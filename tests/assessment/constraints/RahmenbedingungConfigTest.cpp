@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/values/Windows1252.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 
 namespace {
 

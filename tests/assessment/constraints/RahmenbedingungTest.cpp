@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/MessageShow.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "assessment/costs/Kosten.h"
-#include "core/Files.h"
-#include "core/Frame.h"
+#include "core/store/Files.h"
+#include "core/frame/Frame.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"

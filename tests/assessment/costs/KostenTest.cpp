@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Files.h"
-#include "core/ProjektFileManager.h"
+#include "core/store/Files.h"
+#include "core/store/ProjektFileManager.h"
 #include "platform/ui/MessageShow.h"
 
 namespace fs = std::filesystem;

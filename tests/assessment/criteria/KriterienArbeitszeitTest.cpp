@@ -9,7 +9,7 @@
 #include "assessment/constraints/RahmenbedingungSchichten.h"
 
 #include "tests/assessment/CriteriaTestSupport.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

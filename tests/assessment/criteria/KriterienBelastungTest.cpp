@@ -7,8 +7,8 @@
 #include "assessment/constraints/RahmenbedingungPausen.h"
 
 #include "tests/assessment/CriteriaTestSupport.h"
-#include "core/Files.h"
-#include "core/TimeHelpers.h"
+#include "core/store/Files.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

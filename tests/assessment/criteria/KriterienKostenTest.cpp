@@ -7,7 +7,7 @@
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 
 #include "tests/assessment/CriteriaTestSupport.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
 
 #include "tests/assessment/CriteriaTestSupport.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 
 #include "tests/assessment/CriteriaTestSupport.h"
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

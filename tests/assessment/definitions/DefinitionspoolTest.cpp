@@ -25,8 +25,8 @@
 #include "assessment/criteria/KriterienRuhe.h"
 #include "assessment/criteria/KriterienWochenende.h"
 #include "assessment/constraints/Rahmenbedingungen.h"
-#include "core/Files.h"
-#include "core/ProjektFileManager.h"
+#include "core/store/Files.h"
+#include "core/store/ProjektFileManager.h"
 #include "platform/records/FileError.h"
 #include "platform/ui/MessageShow.h"
 

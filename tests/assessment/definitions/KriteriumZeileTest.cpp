@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"
 

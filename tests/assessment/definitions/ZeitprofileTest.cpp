@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/MessageShow.h"

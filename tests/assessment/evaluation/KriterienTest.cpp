@@ -5,8 +5,8 @@
 #include "assessment/evaluation/SBPBewertung.h"
 
 #include "tests/assessment/BewertungTestSupport.h"
-#include "core/Files.h"
-#include "core/Tree.h"
+#include "core/store/Files.h"
+#include "core/project/Tree.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/PrivateProfile.h"
 #include "plans/SBPData.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "assessment/evaluation/Kriterium.h"
-#include "core/Files.h"
-#include "core/Frame.h"
-#include "core/ProjektFileManager.h"
-#include "core/Savable.h"
-#include "core/Schicht.h"
+#include "core/store/Files.h"
+#include "core/frame/Frame.h"
+#include "core/store/ProjektFileManager.h"
+#include "core/store/Savable.h"
+#include "core/time/Schicht.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/records/RecordFile.h"

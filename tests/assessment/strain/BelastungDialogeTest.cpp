@@ -13,8 +13,8 @@
 
 #include "assessment/strain/Belastungseinschaetzungen.h"
 #include "assessment/criteria/KriterienBelastung.h"
-#include "core/Files.h"
-#include "core/Frame.h"
+#include "core/store/Files.h"
+#include "core/frame/Frame.h"
 #include "platform/fw/FwFileManager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"

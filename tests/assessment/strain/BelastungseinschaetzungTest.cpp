@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Files.h"
+#include "core/store/Files.h"
 #include "platform/ui/MessageShow.h"
 
 static void PrintTo(const CBelastungseinschaetzung& a, std::ostream* os) {

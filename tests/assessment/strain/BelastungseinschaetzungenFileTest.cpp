@@ -17,8 +17,8 @@
 
 #include "tests/platform/records/FailingDisk.h"
 #include "assessment/strain/ExchangeFile.h"
-#include "core/Files.h"
-#include "core/ProjektFileManager.h"
+#include "core/store/Files.h"
+#include "core/store/ProjektFileManager.h"
 #include "platform/ui/MessageShow.h"
 
 namespace fs = std::filesystem;

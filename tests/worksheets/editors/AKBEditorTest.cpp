@@ -3,7 +3,7 @@
 // span; pasting by day; each edit one undo step that undo and redo take back.
 #include "tests/worksheets/editors/EditorTestSupport.h"
 
-#include "core/TimeHelpers.h"
+#include "core/time/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 

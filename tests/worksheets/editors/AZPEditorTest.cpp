@@ -3,7 +3,7 @@
 // from another worksheet; a new shift type typed into a cell; the flex worksheet's locked pane.
 #include "tests/worksheets/editors/EditorTestSupport.h"
 
-#include "core/Frame.h"
+#include "core/frame/Frame.h"
 
 #include <gtest/gtest.h>
 

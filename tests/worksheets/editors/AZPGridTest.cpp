@@ -6,7 +6,7 @@
 #include "tests/worksheets/GridWindowSupport.h"
 
 #include "assessment/criteria/KriterienArbeitszeit.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"

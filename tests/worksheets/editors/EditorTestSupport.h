@@ -5,8 +5,8 @@
 #include "tests/plans/PlanTestSupport.h"
 
 #include "assessment/evaluation/KriterienChecker.h"
-#include "core/Files.h"
-#include "core/Savable.h"
+#include "core/store/Files.h"
+#include "core/store/Savable.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"

@@ -3,8 +3,8 @@
 // and duplicated with its worksheet.
 #include "worksheets/Arbeitsblatt.h"
 
-#include "core/Files.h"
-#include "core/Projektmanager.h"
+#include "core/store/Files.h"
+#include "core/project/Projektmanager.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/Date.h"
 #include "plans/AZPData.h"

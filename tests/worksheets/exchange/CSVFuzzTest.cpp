@@ -7,7 +7,7 @@
 #include "worksheets/exchange/CSVFile.h"
 
 #include "tests/plans/PlanTestSupport.h"
-#include "core/Utilities.h"
+#include "core/util/Utilities.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "plans/AZPData.h"
 #include "plans/FlexAZ.h"

@@ -4,8 +4,8 @@
 // "24" hours and a missing date.
 #include "worksheets/Arbeitsblatt.h"
 
-#include "core/Files.h"
-#include "core/Projektmanager.h"
+#include "core/store/Files.h"
+#include "core/project/Projektmanager.h"
 #include "platform/fw/FwWindow.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/Date.h"

@@ -17,7 +17,7 @@
 #include "assessment/constraints/RahmenbedingungArbeitszeit.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
 #include "assessment/shifttypes/SchichttypDialoge.h"
-#include "core/Projektmanager.h"
+#include "core/project/Projektmanager.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageShow.h"
