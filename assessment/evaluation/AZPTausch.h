@@ -128,6 +128,40 @@ public:
         return end > begin ? 0 : begin - end;
     }
 
+    // The cells whose shift or the rest after it may differ from the base's: the changed cells
+    // and the shifts before them in either plan (no other shift changes its type or the shift
+    // after it), each once, with the candidate's type and rest there (0 for a free cell). Worked
+    // out when first asked, once for all checks of the candidate.
+    struct Touched {
+        long CELL[6] = {};
+        int32_t TYPE[6] = {};
+        uint32_t REST[6] = {};
+        std::size_t COUNT = 0;
+    };
+    const Touched& TouchedCells() const
+    {
+        if (!TOUCHEDKNOWN) {
+            const auto add = [this](long c) {
+                if (c == 0)
+                    return;
+                for (std::size_t i = 0; i < TOUCHED.COUNT; ++i)
+                    if (TOUCHED.CELL[i] == c)
+                        return;
+                const std::size_t i = TOUCHED.COUNT++;
+                TOUCHED.CELL[i] = c;
+                TOUCHED.TYPE[i] = TypeIndex(c);
+                TOUCHED.REST[i] = TOUCHED.TYPE[i] >= 0 ? RestAfter(c) : 0;
+            };
+            for (const long x : CHANGED) {
+                add(x);
+                add(PreviousWorkedInBase(x));
+                add(PreviousWorkedCell(x));
+            }
+            TOUCHEDKNOWN = true;
+        }
+        return TOUCHED;
+    }
+
 private:
     static constexpr uint32_t kDay = 24 * 60;  // a cell's minutes on the cycle's time line
 
@@ -188,4 +222,6 @@ private:
     const CAZPBewertung::TypeInfo* const TYPES;
     const long CHANGED[2];
     const int32_t TYPE[2];  // the candidate's types of the changed cells
+    mutable Touched TOUCHED;
+    mutable bool TOUCHEDKNOWN = false;
 };

@@ -472,7 +472,8 @@ TEST_F(IncrementalAssessment, ThePropertyCoversEveryCriterionThatChecksPlans)
 // A criterion that tells a bound what a change does to its amounts reads them from the base with
 // the exchange, without the candidate's evaluation: the base's sum of amounts plus what it says
 // is added, less what it says is dropped, must be the candidate's sum by a full check - for plans
-// whose short rests and runs meet, cross the cycle's end or lie beside both changed cells.
+// whose short rests, runs of disturbed days and weekends meet, cross the cycle's end or lie beside
+// both changed cells.
 TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTheBase)
 {
     const struct {
@@ -497,6 +498,7 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
         return total;
     };
     std::mt19937 random(1112);
+    long toldCount[2] = {};  // amounts told by the others and by the weekend rest
     for (const auto& c : plans) {
         SearchCriteria criteria(c.profile, 0);
         struct Telling {
@@ -508,6 +510,13 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
             {"KR2", criteria.kr2, criteria.kr2, criteria.kr2},
             {"KR5", criteria.kr5, criteria.kr5, criteria.kr5},
             {"KR10", criteria.kr10, criteria.kr10, criteria.kr10},
+            {"KR11", criteria.kr11, criteria.kr11, criteria.kr11},
+            {"KR12", criteria.kr12, criteria.kr12, criteria.kr12},
+            {"KR13", criteria.kr13, criteria.kr13, criteria.kr13},
+            {"KR14", criteria.kr14, criteria.kr14, criteria.kr14},
+            {"KR15", criteria.kr15, criteria.kr15, criteria.kr15},
+            {"KR16", criteria.kr16, criteria.kr16, criteria.kr16},
+            {"KR17", criteria.kr17, criteria.kr17, criteria.kr17},
         };
         letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
         const long days = long(c.weeks) * 7;
@@ -532,8 +541,12 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
                 t.checker.Check(base, 1);
                 t.aenderung.KeepBase(base);
                 AZPAmountChange amounts;
-                ASSERT_TRUE(t.aenderung.ChangeAmounts(CAZPTausch(base, neighbours, changed[0], changed[1]), amounts))
-                    << c.what << ", " << t.name;
+                // The weekend rest declines a change that meets the walk's ends (CheckChange judges it).
+                const bool told = t.aenderung.ChangeAmounts(CAZPTausch(base, neighbours, changed[0], changed[1]), amounts);
+                ASSERT_TRUE(told || &t.kriterium == &criteria.kr17) << c.what << ", " << t.name;
+                if (!told)
+                    continue;
+                ++toldCount[&t.kriterium == &criteria.kr17];
                 t.checker.Check(candidate, 1);
                 ASSERT_EQ(sum(base, t.kriterium) + amounts.added - amounts.dropped, sum(candidate, t.kriterium))
                     << c.what << ", " << t.name << ", move " << i << " (day " << day << ", groups " << g1 << "/" << g2
@@ -541,6 +554,8 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
             }
         }
     }
+    // Away from the walk's ends the weekend rest tells its amounts too.
+    EXPECT_GT(toldCount[1] * 16, toldCount[0]) << "the weekend rest declined nearly every change";
 }
 
 // The exchange read from the base answers what the exchanged evaluation answers: each cell's
