@@ -748,7 +748,7 @@ bool CCSVFile::WriteLines(const std::string& path, const std::vector<std::string
     }
     auto fail = [&](const char* what, int code) {
         errno = code;
-        error = std::string(what) + "|" + ErrnoText(path) + "|Die Exportdatei wurde nicht erstellt.";
+        error = std::string(what) + "|" + ErrnoText(path) + ": \"" + path + "\"|Die Exportdatei wurde nicht erstellt.";
         return false;
     };
     ReplacingFile file(path, [](std::string_view head) { return LooksLikeExport(head); });

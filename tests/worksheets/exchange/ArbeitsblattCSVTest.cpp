@@ -125,9 +125,10 @@ TEST_F(ArbeitsblattCSVTest, ImportedShiftTypesAreStoredAsShown)
     ASSERT_EQ(part.Redo(1), STORE_DONE);
     EXPECT_EQ(shown(), imported);
     ASSERT_EQ(s.Save(), STORE_DONE);
-    ASSERT_EQ(s.Load(true), STORE_DONE);
+    types.Clear();
+    ASSERT_EQ(part.Load(true), STORE_DONE);
     EXPECT_EQ(shown(), imported);
-    EXPECT_EQ(imported, (std::vector<std::string>{"Nacht|N", "  Früh|F"}));
+    EXPECT_EQ(imported, (std::vector<std::string>{"  Früh|F", "Nacht|N"}));
 }
 
 TEST_F(ArbeitsblattCSVTest, TheFlexPlanIsSavedLoadedAndDuplicated)

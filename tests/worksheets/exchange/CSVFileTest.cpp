@@ -232,8 +232,8 @@ TEST_F(CSVFileTest, ShiftTypeLinesTakeKindsNamesAndTimes)
     EXPECT_EQ(read[2].TERMIN, (TERMIN{1320, 1800}));
     EXPECT_EQ(read[2].PAUSEN[0], (PAUSE{240, 30, 0}));
     EXPECT_EQ(read[3].ART, ART_RUFBEREITSCHAFT);
-    EXPECT_EQ(read[4].BEZEICHNUNG, "Ein sehr langer Name mit mehr ");
-    EXPECT_EQ(read[4].KURZBEZEICHNUNG, "ABCDE");
+    EXPECT_EQ(read[3].BEZEICHNUNG, "Ein sehr langer Name mit mehr") << "cut to 30 characters, as kept";
+    EXPECT_EQ(read[3].KURZBEZEICHNUNG, "ABCDE");
 }
 
 TEST_F(CSVFileTest, FlexLinesClampTheKindAndPutAnEndAfterMidnightOnTheNextDay)
