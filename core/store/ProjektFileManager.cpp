@@ -322,6 +322,10 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
             foreign.push_back(physFileName_);
             physFileName_ = FileScratchName(std::filesystem::path(fileName_).filename().string());
             privateCopy_ = true;
+            if (physFileName_.empty()) {
+                ReleaseHold();
+                return STORE_REFUSED;
+            }
         } else {
             ::close(fd);
         }
