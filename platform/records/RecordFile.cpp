@@ -180,6 +180,8 @@ bool ParseName(std::string_view raw, DiskName& out) {
     return true;
 }
 
+constexpr size_t kDatabasePathMax = 512;
+
 bool IsScratch(const std::string& path) { return EndsWith(path, "~") || EndsWith(path, ".tmp"); }
 
 bool Exists(const std::string& path, struct stat* st = nullptr) {
@@ -327,6 +329,9 @@ struct Container {
 // it has been recognised as ours.
 int AcquireContainer(const std::string& path, bool create, int lockKind, std::shared_ptr<Container>& out,
                      bool asStored = false) {
+    // SQLite reaches a file by a name of at most kDatabasePathMax bytes: a longer one is told as
+    // what it is, before anything is made.
+    if (path.size() > kDatabasePathMax) return ERR_NAME_TOO_LONG;
     if (const auto it = Containers().find(path); !asStored && it != Containers().end()) {
         if (auto c = it->second.lock()) {
             if (lockKind == LOCK_EX && c->lock != LOCK_EX && !Held(path)) {
@@ -1136,6 +1141,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     if (!ParseName(destination, to) || !to.single) return SetError(ERR_INVALID_NAME, display);
     to.path = Resolved(to.path);
     if (Resolved(from.path) == to.path) return SetError(ERR_ACCESS_DENIED, display);
+    if (to.path.size() + kCopyTail.size() + 6 > kDatabasePathMax) return SetError(ERR_NAME_TOO_LONG, display);
 
     // The source: its open connection when this process has one, else a connection of our own
     // that keeps writers of other processes out while it copies.
