@@ -69,75 +69,78 @@ TEST_F(ProjectWorkingCopy, WhatOthersPutUnderItsNamesIsNeitherUsedNorTouched) {
             if (c.whileOpen && folderMode == 0755) continue;
             SCOPED_TRACE(std::string(c.name) + (c.whileOpen ? " (while open)" : "") + " in a folder " +
                          std::to_string(folderMode));
-            const std::string folder = Path("team");
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directory(folder);
-            ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
-            const std::string project = folder + "/plan.prj", cv = folder + "/Lebenslauf.txt";
-            SaveProject(project, "a", 3);
-            std::ofstream(cv, std::ios::binary) << "Lebenslauf der Planerin\n";
-            const std::string wal = c.kind == Planted::Wal ? LogOf(project, true, "DELETE FROM t_posten;") : "";
-            const std::string journal =
-                c.kind == Planted::Journal ? LogOf(project, false,
-                                                     "CREATE TABLE fremd(x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                                     "SELECT i + 1 FROM n WHERE i < 200) INSERT INTO fremd SELECT "
-                                                     "randomblob(3000) FROM n; DELETE FROM t_posten;") : "";
-            const std::string thing = folder + "/" + c.name;
-            const auto plant = [&] {
-                switch (c.kind) {
-                case Planted::LinkToCv: ASSERT_EQ(::symlink("Lebenslauf.txt", thing.c_str()), 0); break;
-                case Planted::File: std::ofstream(thing, std::ios::binary) << "fremd\n"; break;
-                case Planted::Wal: std::ofstream(thing, std::ios::binary) << wal; break;
-                case Planted::Journal: std::ofstream(thing, std::ios::binary) << journal; break;
+            // A case that fails ends, the others still run.
+            [&] {
+                const std::string folder = Path("team");
+                std::filesystem::remove_all(folder);
+                std::filesystem::create_directory(folder);
+                ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+                const std::string project = folder + "/plan.prj", cv = folder + "/Lebenslauf.txt";
+                SaveProject(project, "a", 3);
+                std::ofstream(cv, std::ios::binary) << "Lebenslauf der Planerin\n";
+                const std::string wal = c.kind == Planted::Wal ? LogOf(project, true, "DELETE FROM t_posten;") : "";
+                const std::string journal =
+                    c.kind == Planted::Journal ? LogOf(project, false,
+                                                         "CREATE TABLE fremd(x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                         "SELECT i + 1 FROM n WHERE i < 200) INSERT INTO fremd SELECT "
+                                                         "randomblob(3000) FROM n; DELETE FROM t_posten;") : "";
+                const std::string thing = folder + "/" + c.name;
+                const auto plant = [&] {
+                    switch (c.kind) {
+                    case Planted::LinkToCv: ASSERT_EQ(::symlink("Lebenslauf.txt", thing.c_str()), 0); break;
+                    case Planted::File: std::ofstream(thing, std::ios::binary) << "fremd\n"; break;
+                    case Planted::Wal: std::ofstream(thing, std::ios::binary) << wal; break;
+                    case Planted::Journal: std::ofstream(thing, std::ios::binary) << journal; break;
+                    }
+                    ASSERT_EQ(::lchown(thing.c_str(), kNobody, kNobody), 0);
+                };
+                std::map<std::string, std::string> others;   // name -> bytes (a link: where it points)
+                const auto remember = [&] {
+                    others.clear();
+                    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                        const std::string name = e.path().filename().string();
+                        if (name == "plan.prj") continue;
+                        others[name] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                                                      : ReadBytes(e.path().string());
+                    }
+                };
+                if (!c.whileOpen) plant();
+                remember();
+                messages_.clear();
+                {
+                    TestProject p;
+                    ASSERT_EQ(p.Load(project), STORE_DONE) << ErrorCode() << " " << p.fm.Problem();
+                    ASSERT_EQ(p.sheets.size(), 1u);
+                    EXPECT_EQ(p.sheets[0]->list.items, Items("a", 3)) << "as the project file holds it";
+                    if (c.whileOpen) {
+                        plant();
+                        remember();
+                    }
+                    p.sheets[0]->list.items = Items("neu", 2);
+                    ASSERT_EQ(p.sheets[0]->list.StoreStep(), STORE_DONE);
+                    ASSERT_EQ(p.sheets[0]->list.Undo(1), STORE_DONE);
+                    EXPECT_EQ(p.sheets[0]->list.items, Items("a", 3));
+                    ASSERT_EQ(p.sheets[0]->list.Redo(1), STORE_DONE);
+                    EXPECT_EQ(p.sheets[0]->list.items, Items("neu", 2));
+                    ASSERT_EQ(p.fm.Save(project, false), STORE_DONE) << ErrorCode() << " " << p.fm.Problem();
                 }
-                ASSERT_EQ(::lchown(thing.c_str(), kNobody, kNobody), 0);
-            };
-            std::map<std::string, std::string> others;   // name -> bytes (a link: where it points)
-            const auto remember = [&] {
-                others.clear();
-                for (const auto& e : std::filesystem::directory_iterator(folder)) {
-                    const std::string name = e.path().filename().string();
-                    if (name == "plan.prj") continue;
-                    others[name] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
-                                                  : ReadBytes(e.path().string());
+                // In the planner's own folder the stranger is named; elsewhere the copy is private anyway.
+                if (folderMode == 0755) {
+                    ASSERT_EQ(messages_.size(), 1u);
+                    EXPECT_NE(messages_[0].text.find(thing), std::string::npos) << messages_[0].text;
                 }
-            };
-            if (!c.whileOpen) plant();
-            remember();
-            messages_.clear();
-            {
-                TestProject p;
-                ASSERT_EQ(p.Load(project), STORE_DONE) << ErrorCode() << " " << p.fm.Problem();
-                ASSERT_EQ(p.sheets.size(), 1u);
-                EXPECT_EQ(p.sheets[0]->list.items, Items("a", 3)) << "as the project file holds it";
-                if (c.whileOpen) {
-                    plant();
-                    remember();
-                }
-                p.sheets[0]->list.items = Items("neu", 2);
-                ASSERT_EQ(p.sheets[0]->list.StoreStep(), STORE_DONE);
-                ASSERT_EQ(p.sheets[0]->list.Undo(1), STORE_DONE);
-                EXPECT_EQ(p.sheets[0]->list.items, Items("a", 3));
-                ASSERT_EQ(p.sheets[0]->list.Redo(1), STORE_DONE);
-                EXPECT_EQ(p.sheets[0]->list.items, Items("neu", 2));
-                ASSERT_EQ(p.fm.Save(project, false), STORE_DONE) << ErrorCode() << " " << p.fm.Problem();
-            }
-            // In the planner's own folder the stranger is named; elsewhere the copy is private anyway.
-            if (folderMode == 0755) {
-                ASSERT_EQ(messages_.size(), 1u);
-                EXPECT_NE(messages_[0].text.find(thing), std::string::npos) << messages_[0].text;
-            }
-            const auto before = others;
-            remember();
-            EXPECT_EQ(others, before) << "files beside the project";
-            EXPECT_EQ(ReadBytes(cv), "Lebenslauf der Planerin\n");
-            struct stat st {};
-            ASSERT_EQ(::lstat(thing.c_str(), &st), 0);
-            EXPECT_EQ(st.st_uid, kNobody);
-            EXPECT_EQ(ItemsIn(project), Items("neu", 2));
-            TestProject again;
-            ASSERT_EQ(again.Load(project), STORE_DONE);
-            EXPECT_EQ(again.sheets[0]->list.items, Items("neu", 2));
+                const auto before = others;
+                remember();
+                EXPECT_EQ(others, before) << "files beside the project";
+                EXPECT_EQ(ReadBytes(cv), "Lebenslauf der Planerin\n");
+                struct stat st {};
+                ASSERT_EQ(::lstat(thing.c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, kNobody);
+                EXPECT_EQ(ItemsIn(project), Items("neu", 2));
+                TestProject again;
+                ASSERT_EQ(again.Load(project), STORE_DONE);
+                EXPECT_EQ(again.sheets[0]->list.items, Items("neu", 2));
+            }();
         }
     }
 }

@@ -104,47 +104,50 @@ TEST_F(ReplacingFileTest, FilesBesideTheTargetStayAsTheyWere)
         for (const Planted& p : kPlanted) {
             SCOPED_TRACE(std::string(p.name) + " in a folder " + std::to_string(folder));
             if (p.otherUser && ::geteuid() != 0) continue;
-            fs::remove_all(dir_);
-            fs::create_directories(dir_);
-            ASSERT_EQ(::chmod(dir_.c_str(), folder), 0);
-            const std::string target = Path(p.target), planted = Path(p.name);
-            Write(target, "alt\n");
+            // A case that fails ends, the others still run.
             int held = -1;
-            const auto plant = [&] {
-                Write(planted, p.bytes);
-                if (p.otherUser) {
-                    ASSERT_EQ(::chown(planted.c_str(), kNobody, kNobody), 0);
+            [&] {
+                fs::remove_all(dir_);
+                fs::create_directories(dir_);
+                ASSERT_EQ(::chmod(dir_.c_str(), folder), 0);
+                const std::string target = Path(p.target), planted = Path(p.name);
+                Write(target, "alt\n");
+                const auto plant = [&] {
+                    Write(planted, p.bytes);
+                    if (p.otherUser) {
+                        ASSERT_EQ(::chown(planted.c_str(), kNobody, kNobody), 0);
+                    }
+                    if (p.hourOld) {
+                        const timespec ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+                        ASSERT_EQ(::utimensat(AT_FDCWD, planted.c_str(), ago, 0), 0);
+                    }
+                    if (p.locked) {
+                        held = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
+                        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+                    }
+                };
+                if (!p.whileWriting) plant();
+                struct stat before {};
+                if (!p.whileWriting) {
+                    ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
                 }
-                if (p.hourOld) {
-                    const timespec ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-                    ASSERT_EQ(::utimensat(AT_FDCWD, planted.c_str(), ago, 0), 0);
-                }
-                if (p.locked) {
-                    held = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
-                    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-                }
-            };
-            if (!p.whileWriting) plant();
-            struct stat before {};
-            if (!p.whileWriting) {
-                ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
-            }
 
-            EXPECT_EQ(Replace(target, "neu\n", p.whileWriting ? std::function<void()>(plant) : nullptr), 0);
-            if (p.whileWriting) {
-                ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
-            }
-            // A second write, as the next export or print would be.
-            EXPECT_EQ(Replace(target, "neuer\n"), 0);
+                EXPECT_EQ(Replace(target, "neu\n", p.whileWriting ? std::function<void()>(plant) : nullptr), 0);
+                if (p.whileWriting) {
+                    ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+                }
+                // A second write, as the next export or print would be.
+                EXPECT_EQ(Replace(target, "neuer\n"), 0);
 
-            EXPECT_EQ(Bytes(target), "neuer\n");
-            EXPECT_EQ(Bytes(planted), p.bytes);
-            struct stat after {};
-            ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(after.st_uid, before.st_uid);
-            EXPECT_EQ(after.st_mtime, before.st_mtime);
-            EXPECT_EQ(Names(), (std::set<std::string>{p.target, p.name}));
+                EXPECT_EQ(Bytes(target), "neuer\n");
+                EXPECT_EQ(Bytes(planted), p.bytes);
+                struct stat after {};
+                ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(after.st_uid, before.st_uid);
+                EXPECT_EQ(after.st_mtime, before.st_mtime);
+                EXPECT_EQ(Names(), (std::set<std::string>{p.target, p.name}));
+            }();
             if (held >= 0) ::close(held);
         }
     }
