@@ -4,7 +4,7 @@
 #include "worksheets/exchange/CSVFile.h"
 
 #include "tests/plans/PlanTestSupport.h"
-#include "core/Utilities.h"
+#include "core/util/Utilities.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/Date.h"
 #include "platform/values/Windows1252.h"
