@@ -376,8 +376,16 @@ std::optional<CSVFehler> CCSVFile::ReadSchichttypen(const std::vector<std::strin
         if (const uint8_t found = ArtOfText(f(1)))
             art = found;
         s.ART = art;
-        s.BEZEICHNUNG = std::string(Utf8Prefix(f(2), kNameLength));
-        s.KURZBEZEICHNUNG = std::string(Utf8Prefix(f(3), kShortNameLength));
+        // Names as the project keeps them: blanks at the end are not stored, so they are not taken.
+        s.BEZEICHNUNG = Clip(std::string(Utf8Prefix(f(2), kNameLength)));
+        s.KURZBEZEICHNUNG = Clip(std::string(Utf8Prefix(f(3), kShortNameLength)));
+        // A line cut short (or empty) is no shift type: nothing is made up for what it lacks.
+        using Needed = std::pair<const std::string*, const char*>;
+        for (const auto& [value, what] : {Needed{&s.BEZEICHNUNG, "die Bezeichnung"},
+                                          Needed{&s.KURZBEZEICHNUNG, "die Kurzbezeichnung"},
+                                          Needed{&f(4), "der Beginn"}, Needed{&f(5), "das Ende"}})
+            if (Clip(*value).empty())
+                return Fault(n, std::string("Dem Schichttyp fehlt ") + what + ".");
         int32_t begin = 0, end = 0;
         if (!ReadTime(f(4), begin) || !ReadTime(f(5), end))
             return Fault(n, "Beginn oder Ende ist keine Uhrzeit.");
@@ -740,7 +748,7 @@ bool CCSVFile::WriteLines(const std::string& path, const std::vector<std::string
     }
     auto fail = [&](const char* what, int code) {
         errno = code;
-        error = std::string(what) + "|" + ErrnoText(path) + "|Die Exportdatei wurde nicht erstellt.";
+        error = std::string(what) + "|" + ErrnoText(path) + ": \"" + path + "\"|Die Exportdatei wurde nicht erstellt.";
         return false;
     };
     ReplacingFile file(path, [](std::string_view head) { return LooksLikeExport(head); });

@@ -5,10 +5,10 @@
 // dates "dd.mm.yyyy".
 //
 // Files are written with CR LF, through a temporary file beside the target that replaces it only
-// when every write succeeded (ReplacingFile, shared with the printed plan's PDF); an export removes
-// what killed exports to the same target left. A shift type's names go into its line as they are,
-// a blank at the end included ("Früh "). They
-// are read with LF or CR LF, as UTF-8 when the bytes are valid UTF-8 and as Windows-1252
+// when every write succeeded (ReplacingFile, shared with the printed plan's PDF; an export onto a
+// link writes the file the link names). A shift type's names go into its line as they are; an
+// import takes them as the project keeps them, without blanks at the end, and refuses a line that
+// lacks a name, a short name, a begin or an end, naming the line. Files are read with LF or CR LF, as UTF-8 when the bytes are valid UTF-8 and as Windows-1252
 // otherwise, so a file is written in Windows-1252 unless that would read back as other text; then
 // in UTF-8 with a byte-order mark. What an export writes reads back as it was: names that the
 // format cannot carry (a separator or a control character in them, a plan cell whose short name

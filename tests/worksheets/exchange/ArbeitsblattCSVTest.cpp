@@ -103,6 +103,34 @@ TEST_F(ArbeitsblattCSVTest, ShiftTypeAndPlanImportsOnAWorksheet)
     EXPECT_EQ(s.GetAZP().GetCellSchicht(8, 1)->KURZBEZEICHNUNG, "S");
 }
 
+// What the import shows is what the project holds: after undo and redo (read from the store) and
+// after saving and loading the worksheet, the names are those shown, and no other shift type appears.
+TEST_F(ArbeitsblattCSVTest, ImportedShiftTypesAreStoredAsShown)
+{
+    GlobalProjektmanager.Projekt().AddArbeitsblatt(ARBEITSBLATT_AZ);
+    CArbeitsblatt& s = Sheet(2);
+    CSchichttypen& types = s.GetSchichttypen();
+    const std::string file = File("typen.csv", "normal,Nacht ,N ,22:00,06:00,\r\nnormal,  Früh,F,06:00,14:00,\r\n");
+    ASSERT_TRUE(Command([&] { s.ImportSchichttypenCSV(); }, file).empty());
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (long n = 1; n <= types.Count(); ++n)
+            names.push_back(types.GetByIndex(n)->BEZEICHNUNG + "|" + types.GetByIndex(n)->KURZBEZEICHNUNG);
+        return names;
+    };
+    const std::vector<std::string> imported = shown();
+    ASSERT_EQ(imported.size(), 2u);
+    ISavable& part = types.GetSavable();
+    ASSERT_EQ(part.Undo(1), STORE_DONE);
+    ASSERT_EQ(part.Redo(1), STORE_DONE);
+    EXPECT_EQ(shown(), imported);
+    ASSERT_EQ(s.Save(), STORE_DONE);
+    types.Clear();
+    ASSERT_EQ(part.Load(true), STORE_DONE);
+    EXPECT_EQ(shown(), imported);
+    EXPECT_EQ(imported, (std::vector<std::string>{"  Früh|F", "Nacht|N"}));
+}
+
 TEST_F(ArbeitsblattCSVTest, TheFlexPlanIsSavedLoadedAndDuplicated)
 {
     CArbeitsblatt& s = Sheet();
