@@ -870,8 +870,8 @@ bool CCSVFile::ImportAZP(CAZPData& azp)
     CSchichttypen* types = azp.GetSchichttypen();
     if (!types || types->Count() == 0) {
         Notice("keine Schichttypen vorhanden",
-               "Der aktuelle Arbeitszeitplan enthält keine Schichttypen. Der Import eines Arbeitzeitplanes setzt "
-               "voraus, das Schichttypen vorhanden sind.|Der Import kann daher nicht durchgeführt werden.");
+               "Der aktuelle Arbeitszeitplan enthält keine Schichttypen. Der Import eines Arbeitszeitplanes setzt "
+               "voraus, dass Schichttypen vorhanden sind.|Der Import kann daher nicht durchgeführt werden.");
         return false;
     }
     if (azp.CountGroups() > 0 &&
