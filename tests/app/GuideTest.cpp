@@ -98,7 +98,7 @@ QStringList MenuPaths(const QString& html)
 QStringList KeysIn(const QString& text)
 {
     QStringList keys;
-    static const QRegularExpression combined(QStringLiteral("\\b(?:Alt|Strg)[+-][^\\s,;.)“”„\"]+"));
+    static const QRegularExpression combined(QStringLiteral("\\b(?:Alt|Strg)[+-][^\\s,;.)\\]“”„\"]+"));
     for (auto it = combined.globalMatch(text); it.hasNext();)
         keys << it.next().captured(0);
     static const QRegularExpression plain(QStringLiteral("\\((Einfg|Entf|Enter|F\\d+)\\)"));
@@ -110,7 +110,8 @@ QStringList KeysIn(const QString& text)
 
 QStringList Keys(const QString& html) { return KeysIn(TextRuns(html).join(QLatin1Char(' '))); }
 
-// A menu path directly followed by its keys in brackets: "<b>Datei › Neu</b> (Strg-N) …".
+// A menu path directly followed by its keys, and nothing else, in brackets: "<b>Datei › Neu</b>
+// (Strg-N) …" (not "(oder „Plan generieren“, Alt+G)", which names a button's key).
 std::vector<std::pair<QString, QStringList>> PathsWithKeys(const QString& html)
 {
     std::vector<std::pair<QString, QStringList>> pairs;
@@ -118,9 +119,15 @@ std::vector<std::pair<QString, QStringList>> PathsWithKeys(const QString& html)
     static const QRegularExpression bracket(QStringLiteral("^\\(([^)]*)\\)"));
     for (int i = 0; i + 1 < runs.size(); ++i)
         if (runs[i].contains(QStringLiteral("›")))
-            if (const auto m = bracket.match(runs[i + 1]); m.hasMatch())
-                if (const QStringList keys = KeysIn(QLatin1Char('(') + m.captured(1) + QLatin1Char(')')); !keys.isEmpty())
+            if (const auto m = bracket.match(runs[i + 1]); m.hasMatch()) {
+                const QString inside = m.captured(1);
+                const QStringList keys = KeysIn(QLatin1Char('(') + inside + QLatin1Char(')'));
+                QString rest = inside;
+                for (const QString& key : keys)
+                    rest.remove(key);
+                if (!keys.isEmpty() && rest.remove(QLatin1Char(',')).trimmed().isEmpty())
                     pairs.emplace_back(runs[i], keys);
+            }
     return pairs;
 }
 
@@ -341,9 +348,11 @@ TEST(GuideSource, ReadsMenuPathsAndKeysAsWritten)
                                        QStringLiteral("Alt+G"), QStringLiteral("Einfg"), QStringLiteral("F2")}));
     const QString dashed = QStringLiteral(
         "<p>„Strg-“ und „Strg+“ bedeuten dasselbe, „Strg-N“.</p><p><b>Datei › Neu</b> (Strg-N) fragt, "
-        "<b>Bearbeiten › Ausschneiden</b>, Strg-X; <b>Datei ›\nSpeichern</b> (Strg-Umschalt-F12, Alt+S)</p>");
+        "<b>Bearbeiten › Ausschneiden</b>, Strg-X; <b>Datei ›\nSpeichern</b> (Strg-Umschalt-F12, Alt+S) "
+        "„Drucken [Alt+P]“ <b>Plan › Generieren</b> (oder „Plan generieren“, Alt+G)</p>");
     EXPECT_EQ(Keys(dashed), (QStringList{QStringLiteral("Strg-N"), QStringLiteral("Strg-X"),
-                                         QStringLiteral("Strg-Umschalt-F12"), QStringLiteral("Alt+S")}));
+                                         QStringLiteral("Strg-Umschalt-F12"), QStringLiteral("Alt+S"),
+                                         QStringLiteral("Alt+P"), QStringLiteral("Alt+G")}));
     const auto pairs = PathsWithKeys(dashed);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0], (std::pair{QStringLiteral("Datei › Neu"), QStringList{QStringLiteral("Strg-N")}}));
