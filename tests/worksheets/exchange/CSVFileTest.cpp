@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -258,6 +259,7 @@ struct AZPCase {
     std::vector<std::string> lines;
     int weeks;                       // 0: refused
     std::vector<std::string> rows;
+    std::string unknown = "";        // the unknown short names with their cells: "Q 3, X 1"
 };
 
 TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
@@ -266,7 +268,9 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         {"eine Woche mit abschließendem Trenner", {"F    ,F    ,,S    ,S    ,N    ,N    ,"}, 1, {"FF.SSNN"}},
         {"14 Felder ohne abschließenden Trenner", {"F,F,F,F,F,F,F,S,S,S,S,S,S,S"}, 2, {"FFFFFFFSSSSSSS"}},
         {"Semikolon und Komma gemischt", {"F;f,;S;s,N;n,"}, 1, {"FF.SSNN"}},
-        {"unbekannte Kurzbezeichnung bleibt leer", {"F,Q,F,Q,F,Q,F,"}, 1, {"F.F.F.F"}},
+        {"unbekannte Kurzbezeichnung bleibt leer", {"F,Q,F,Q,F,Q,F,"}, 1, {"F.F.F.F"}, "Q 3"},
+        {"unbekannte Namen in der Reihenfolge der Datei, x wie X, über den Plan hinaus nicht gezählt",
+         {"X,f,Y ,X,F,F,F,", "x,,,,,,,Z,"}, 1, {".F..FFF", "......."}, "X 3, Y 1"},
         {"leere Folgezeile ist eine leere Gruppe", {"F,F,F,F,F,F,F,", "", "N,,,,,,,"}, 1, {"FFFFFFF", ".......", "N......"}},
         {"Felder über den Plan hinaus zählen nicht", {",,,,,,,", "F,F,F,F,F,F,F,S,S,"}, 1, {".......", "FFFFFFF"}},
         {"12 Felder", {"F,F,F,F,F,F,F,S,S,S,S,S"}, 0, {}},
@@ -278,11 +282,16 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         SCOPED_TRACE(c.name);
         uint16_t weeks = 0;
         std::vector<std::vector<uint32_t>> groups;
-        const auto fault = CCSVFile::ReadAZP(c.lines, types, weeks, groups);
+        std::vector<CSVUnbekannt> unknown;
+        const auto fault = CCSVFile::ReadAZP(c.lines, types, weeks, groups, &unknown);
         if (c.weeks == 0) {
             EXPECT_TRUE(fault.has_value());
             continue;
         }
+        std::string named;
+        for (const CSVUnbekannt& u : unknown)
+            named += (named.empty() ? "" : ", ") + u.NAME + " " + std::to_string(u.ZELLEN);
+        EXPECT_EQ(named, c.unknown);
         ASSERT_FALSE(fault.has_value()) << fault->TEXT;
         EXPECT_EQ(weeks, c.weeks);
         std::vector<std::string> rows;
@@ -294,6 +303,43 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         }
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// After a plan import the planner learns which short names found no shift type and how many
+// cells stayed empty; a file full of odd names gives a notice of a few lines.
+TEST(CSVUnknownNotice, NamesTheUnknownShortNamesAndTheEmptyCells)
+{
+    std::vector<CSVUnbekannt> many;
+    for (int i = 1; i <= 12; ++i)
+        many.push_back({"Q" + std::to_string(i), 1});
+    const struct {
+        const char* name;
+        std::vector<CSVUnbekannt> unknown;
+        std::vector<std::string> parts;  // in this order in the text
+    } cases[] = {
+        {"ein Name, eine Zelle", {{"X", 1}},
+         {"Der Arbeitszeitplan wurde importiert.|", "Zur Kurzbezeichnung \"X\" der Importdatei gibt es in diesem "
+          "Arbeitszeitblatt keinen Schichttyp.|", "Diese Zelle ist leer geblieben.|", "Legen Sie die fehlenden Schichttypen an"}},
+        {"zwei Namen", {{"X", 3}, {"Y", 1}},
+         {"Zu diesen Kurzbezeichnungen", "\"X\" (3 Zellen), \"Y\" (1 Zelle).|", "Diese 4 Zellen sind leer geblieben."}},
+        {"zehn genannt, der Rest gezählt", many, {"\"Q10\" (1 Zelle) und 2 weitere.|", "Diese 12 Zellen"}},
+        {"langer Name gekürzt, kein Zeilenwechsel im Namen", {{"abc|defghijklmnopqrstuvwxyz", 2}, {"Y", 1}},
+         {"\"abc defghijklmnopqrs…\" (2 Zellen)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = CCSVFile::UnknownNotice(c.unknown);
+        ASSERT_TRUE(text.has_value());
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const size_t found = text->find(part, at);
+            ASSERT_NE(found, std::string::npos) << part << "\nin: " << *text;
+            at = found + part.size();
+        }
+        EXPECT_EQ(text->find("Q11"), std::string::npos);
+        EXPECT_EQ(std::count(text->begin(), text->end(), '|'), 3) << *text;
+    }
+    EXPECT_FALSE(CCSVFile::UnknownNotice({}).has_value());
 }
 
 // ---- files -------------------------------------------------------------------------------------------
