@@ -2,6 +2,8 @@
 
 #include "platform/values/Locale.h"
 
+#include <cerrno>
+
 namespace {
 
 struct Entry { int code; const char* key; const char* text; };
@@ -43,6 +45,22 @@ std::string ErrorTextFor(int code) {
     for (const Entry& e : kTexts)
         if (e.code == code) return LocaleMessageOr(e.key, e.text);
     return LocaleMessageOr("Datei.Fehler", "Fehler %1", {std::to_string(code)});
+}
+
+int ErrorOfErrno(int e) {
+    switch (e) {
+    case ENOENT: return ERR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ERR_ACCESS_DENIED;
+    case EROFS: return ERR_WRITE_PROTECTED;
+    case ENAMETOOLONG: return ERR_NAME_TOO_LONG;
+    case EWOULDBLOCK: return ERR_FILE_IN_USE;
+    case ENOSPC:
+    case EDQUOT: return ERR_DISK_FULL;
+    default: return ERR_FILE_SYSTEM;
+    }
 }
 
 int SetError(int code, std::string_view file) {

@@ -36,6 +36,9 @@ std::string ErrorFile();
 // The German text of any code; unknown codes get "Fehler <n>".
 std::string ErrorTextFor(int code);
 
+// The code of a system error number (errno) of any file operation: disk full, read-only, too long…
+int ErrorOfErrno(int e);
+
 // Sets the code (and the file it concerns) for this thread; returns the code. Used by every
 // file operation, including the line files.
 int SetError(int code, std::string_view file = {});

@@ -319,9 +319,9 @@ int FileRemoveNamed(std::string_view name) {
         if (!Exists(n.path, &st)) return SetError(ERR_FILE_NOT_FOUND, display);
         if (!S_ISREG(st.st_mode)) return SetError(ERR_ACCESS_DENIED, display);
         const int fd = ::open(n.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return SetError(MapErrno(errno), display);
+        if (fd < 0) return SetError(ErrorOfErrno(errno), display);
         int err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? ERR_NONE : ERR_FILE_IN_USE;
-        if (err == ERR_NONE && ::unlink(n.path.c_str()) != 0) err = MapErrno(errno);
+        if (err == ERR_NONE && ::unlink(n.path.c_str()) != 0) err = ErrorOfErrno(errno);
         if (err == ERR_NONE) RemoveSideFiles(n.path);
         ::close(fd);
         return SetError(err, display);

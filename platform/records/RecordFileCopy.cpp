@@ -28,7 +28,7 @@ std::atomic<uint64_t> gCopySyncs{0};
 
 int SyncPath(const std::string& path, bool directory) {
     const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return MapErrno(errno);
+    if (fd < 0) return ErrorOfErrno(errno);
     const int rc = ::fsync(fd);
     ::close(fd);
     ++gCopySyncs;
@@ -113,7 +113,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     int guard = -1;
     if (held == Holds().end() && Exists(to.path)) {
         guard = ::open(to.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (guard < 0) return SetError(MapErrno(errno), display);
+        if (guard < 0) return SetError(ErrorOfErrno(errno), display);
         if (::flock(guard, LOCK_EX | LOCK_NB) != 0) {
             ::close(guard);
             return SetError(ERR_FILE_IN_USE, display);
@@ -124,7 +124,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     const int tfd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (tfd < 0) {
         if (guard >= 0) ::close(guard);
-        return SetError(MapErrno(errno), display);
+        return SetError(ErrorOfErrno(errno), display);
     }
     // Held until the copy is in place or gone, so that no other copier takes it for stale.
     ::flock(tfd, LOCK_EX | LOCK_NB);
@@ -155,7 +155,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     if (err == ERR_NONE && durable) err = SyncPath(temp, false);
     if (err == ERR_NONE) {
         RemoveSideFiles(to.path);  // a stale log must never be replayed into the new file
-        if (::rename(temp.c_str(), to.path.c_str()) != 0) err = MapErrno(errno);
+        if (::rename(temp.c_str(), to.path.c_str()) != 0) err = ErrorOfErrno(errno);
     }
     bool keepDescriptor = false;
     if (err == ERR_NONE) {

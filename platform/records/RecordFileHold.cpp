@@ -33,11 +33,11 @@ int FileHoldNamed(std::string_view name) {
     if (Exists(n.path, &st)) {
         if (!S_ISREG(st.st_mode)) return SetError(ERR_ACCESS_DENIED, display);
         fd = ::open(n.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return SetError(MapErrno(errno), display);
+        if (fd < 0) return SetError(ErrorOfErrno(errno), display);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
-            return SetError(MapErrno(e), display);
+            return SetError(ErrorOfErrno(e), display);
         }
     }
     Holds()[n.path] = fd;
@@ -164,7 +164,7 @@ std::string FileScratchName(std::string_view stem) {
             f.path.clear();
             if (f.lock >= 0) ::close(f.lock);
             f.lock = -1;
-            SetError(MapErrno(e), base.string());
+            SetError(ErrorOfErrno(e), base.string());
             return {};
         }
         const bool first = f.path.empty() && f.owner == 0;

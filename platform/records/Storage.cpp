@@ -129,26 +129,11 @@ int MapSqliteOn(sqlite3* db, int rc) {
     if (db && (base == SQLITE_IOERR || base == SQLITE_CANTOPEN || base == SQLITE_READONLY)) {
         const int e = sqlite3_system_errno(db);
         if (e == ENOSPC || e == EDQUOT) return ERR_DISK_FULL;
-        if (e == EROFS || e == ENAMETOOLONG) return MapErrno(e);
+        if (e == EROFS || e == ENAMETOOLONG) return ErrorOfErrno(e);
     }
     return MapSqlite(rc);
 }
 
-int MapErrno(int e) {
-    switch (e) {
-    case ENOENT: return ERR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return ERR_ACCESS_DENIED;
-    case EROFS: return ERR_WRITE_PROTECTED;
-    case ENAMETOOLONG: return ERR_NAME_TOO_LONG;
-    case EWOULDBLOCK: return ERR_FILE_IN_USE;
-    case ENOSPC:
-    case EDQUOT: return ERR_DISK_FULL;
-    default: return ERR_FILE_SYSTEM;
-    }
-}
 
 bool ParseName(std::string_view raw, DiskName& out) {
     while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
@@ -220,7 +205,7 @@ int AcquireContainer(const std::string& path, bool create, int lockKind, std::sh
     // Never waits for a writer: a pipe put in the file's place since the look above is refused.
     c->fd = ::open(path.c_str(), exists ? O_RDONLY | O_NONBLOCK | O_CLOEXEC : O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                    0666);
-    if (c->fd < 0) return MapErrno(errno);
+    if (c->fd < 0) return ErrorOfErrno(errno);
     if (struct stat opened {}; ::fstat(c->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return ERR_ACCESS_DENIED;
     auto failNew = [&](int err) {
         if (!exists) {
@@ -231,7 +216,7 @@ int AcquireContainer(const std::string& path, bool create, int lockKind, std::sh
         }
         return err;
     };
-    if (!Held(path) && ::flock(c->fd, lockKind | LOCK_NB) != 0) return failNew(MapErrno(errno));
+    if (!Held(path) && ::flock(c->fd, lockKind | LOCK_NB) != 0) return failNew(ErrorOfErrno(errno));
     c->lock = lockKind;
     // As stored: immutable, so SQLite neither looks for a log nor writes; the flock above keeps
     // our writers out meanwhile.

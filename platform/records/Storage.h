@@ -67,7 +67,6 @@ std::string Lower(std::string_view s);
 std::string Quote(std::string_view id);
 int MapSqlite(int rc);
 int MapSqliteOn(sqlite3* db, int rc);
-int MapErrno(int e);
 
 // A disk name split into the file's absolute path and the table inside it.
 struct DiskName {

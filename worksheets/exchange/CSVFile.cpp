@@ -161,23 +161,10 @@ bool HasControl(std::string_view line)
     return false;
 }
 
-int CodeOfErrno(int e)
-{
-    switch (e) {
-    case ENOENT: return ERR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return ERR_ACCESS_DENIED;
-    case EROFS: return ERR_WRITE_PROTECTED;
-    case ENAMETOOLONG: return ERR_NAME_TOO_LONG;
-    default: return ERR_FILE_SYSTEM;
-    }
-}
 
 std::string ErrnoText(const std::string& path)
 {
-    const int code = SetError(CodeOfErrno(errno), path);
+    const int code = SetError(ErrorOfErrno(errno), path);
     return ErrorTextFor(code);
 }
 

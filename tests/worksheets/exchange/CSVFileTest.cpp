@@ -4,6 +4,7 @@
 #include "worksheets/exchange/CSVFile.h"
 
 #include "tests/plans/PlanTestSupport.h"
+#include "tests/platform/records/SmallDisk.h"
 #include "core/util/Utilities.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/Date.h"
@@ -618,6 +619,23 @@ TEST_F(CSVFileTest, EmptyPartsAreNotExportedAndAFailedExportLeavesNoFile)
     Write(dir + "alt.csv", std::string(10000, 'x'));
     ASSERT_TRUE(Run([&](CCSVFile& c) { return c.ExportFlexAZ(flex); }, dir + "alt.csv"));
     EXPECT_EQ(Bytes(dir + "alt.csv"), "01.01.2024,08:00,16:00,1,\r\n");
+}
+
+// A full disk is named as such (not as an unknown failure of the file system), and the old file stays.
+TEST_F(CSVFileTest, AnExportOntoAFullDiskSaysTheDiskIsFull)
+{
+    SmallDisk disk(dir + "klein", 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no right to mount a small disk here";
+    const std::string target = dir + "klein/x.csv";
+    Write(target, "alt");
+    for (int d = 0; d < 400; ++d)
+        flex.Add(Flex(kMonday + d, 480, 960));
+    disk.LeaveFree(0);
+    EXPECT_FALSE(Run([&](CCSVFile& c) { return c.ExportFlexAZ(flex); }, target));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Der Datenträger ist voll"), std::string::npos) << texts[0];
+    EXPECT_EQ(Bytes(target), "alt");
 }
 
 // ---- what an export writes comes back, or the export is refused -----------------------------------
