@@ -14,6 +14,7 @@
 #include "plans/AZPData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -416,14 +417,41 @@ void CAZPOptimizer::MakeMove()
     // The iteration's draws under one hold of the random source, in the order they were always
     // taken.
     RandomDraws draws;
-    if (ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) {
+    if ((ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) && WINDOW) {
         for (uint64_t m = 1; m <= ITSKOMBINATIONEN; ++m) {
             if (ITSRANDOMITY == 0 || draws.Between(0, int32_t(ITSRANDOMITY)) == 0)
                 consider(m);
-            if (WINDOW && m % 10 == 0)
+            if (m % 10 == 0)
                 ShowProgress();
             if (TimeoutReached() || ITSUSERABORT)
                 break;
+        }
+    } else if (ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) {
+        // Without a window only the search runs between two draws: a block's draws are taken
+        // at once (which moves of it are assessed), and those behind a move the loop ends at are
+        // given back.
+        const bool endless = ITSTIMEOUT == 0 && !ITSUSERABORT;  // nothing ends the loop early
+        for (uint64_t first = 1; first <= ITSKOMBINATIONEN; first += 64) {
+            const auto count = unsigned(std::min<uint64_t>(64, ITSKOMBINATIONEN - first + 1));
+            const random_detail::Generator here = draws.Here();
+            uint64_t drawn = ITSRANDOMITY == 0 ? ~uint64_t(0) >> (64 - count)
+                                               : draws.Matches(0, int32_t(ITSRANDOMITY), 0, count);
+            if (endless) {
+                for (; drawn != 0; drawn &= drawn - 1)
+                    consider(first + uint64_t(std::countr_zero(drawn)));
+                continue;
+            }
+            for (unsigned i = 0; i < count; ++i) {
+                if (drawn >> i & 1)
+                    consider(first + i);
+                if (TimeoutReached() || ITSUSERABORT) {
+                    draws.GoBack(here);
+                    if (ITSRANDOMITY != 0)
+                        draws.Matches(0, int32_t(ITSRANDOMITY), 0, i + 1);
+                    first = ITSKOMBINATIONEN;  // no further block
+                    break;
+                }
+            }
         }
     } else {
         const int64_t samples = (100 + ITSRANDOMITY) / (int64_t(ITSRANDOMITY) + 1);  // ceil(100 / (R + 1))
