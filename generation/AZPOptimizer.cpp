@@ -250,6 +250,7 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
     ITSUSERABORT = 0;
     const uint32_t groups = azp.CountGroups();
     PAIRCOUNT = AZPPairCount(groups);
+    PAIRFACTOR = PAIRCOUNT > 1 ? UINT64_MAX / PAIRCOUNT + 1 : 0;
     ITSKOMBINATIONEN = uint64_t(PAIRCOUNT) * azp.CountDays();
     PAIRS.clear();
     if (PAIRCOUNT <= kPairTableMax) {
@@ -285,9 +286,14 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
 {
     if (!ITSAZP || PAIRCOUNT == 0 || m == 0 || m > ITSKOMBINATIONEN)
         return {};
-    // A search holds at most kMaxAZPMoves moves: 32 bits divide faster than 64.
+    // A search holds at most kMaxAZPMoves moves: a 32-bit number divided by P is the high half
+    // of its product with 2^64 / P rounded up, exact for every such number and P (the direct
+    // computation of quotients), and a multiplication waits far less than a division.
     static_assert(kMaxAZPMoves < (uint64_t(1) << 32));
-    const uint32_t day = m <= kMaxAZPMoves ? uint32_t(m - 1) / PAIRCOUNT + 1 : static_cast<uint32_t>((m - 1) / PAIRCOUNT + 1);
+    const auto quotient = [this](uint32_t a) {
+        return PAIRFACTOR == 0 ? a : uint32_t((static_cast<unsigned __int128>(PAIRFACTOR) * a) >> 64);
+    };
+    const uint32_t day = m <= kMaxAZPMoves ? quotient(uint32_t(m - 1)) + 1 : static_cast<uint32_t>((m - 1) / PAIRCOUNT + 1);
     const uint64_t k = m - uint64_t(PAIRCOUNT) * (day - 1);
     AZPMove move = k <= PAIRS.size() ? PAIRS[k - 1] : DecodeAZPMove(k, ITSAZP->CountGroups(), 1);
     move.day = day;

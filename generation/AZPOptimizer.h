@@ -195,6 +195,7 @@ private:
     CProgressWindow* WINDOW = nullptr;
     std::vector<AZPMove> PAIRS;      // pair k of a day at k - 1, for the run's group count
     uint32_t PAIRCOUNT = 0;          // P
+    uint64_t PAIRFACTOR = 0;         // 2^64 / P rounded up (0 for P = 1): moves divided by P
     std::unique_ptr<CAZPData> BESTPLAN;
     double BESTQUALITY = 0.0;
     double CURRENTQUALITY = 0.0;
