@@ -118,9 +118,9 @@ private:
 
     // With every check following changes: the candidate from the changes its checks gave, or
     // `bound` as soon as they show that it cannot be below it.
-    // With `high`: the candidate's range (its low end returned, the high end there) instead of
-    // its exact value, without the records of checks that gave their amounts.
-    double AssessChanges(long n, const long (&changed)[2], double bound, double* high = nullptr);
+    // Its value in LOW (HIGH the same, or infinity when given up); with `range` its range instead
+    // of its exact value, without the records of checks that gave their amounts.
+    AZPQualityRange AssessChanges(long n, long a, long b, double bound, bool range);
     // The candidate's exact quality from the changes in AENDERUNGEN (every check following
     // changes): the base's running sum up to the first changed cell, then cell by cell.
     double SumChanges(long n);
