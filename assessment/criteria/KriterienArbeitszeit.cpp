@@ -429,6 +429,36 @@ bool CKriteriumKontArbeitstage::CheckChange(const CAZPBewertung& candidate, std:
     return true;
 }
 
+bool CKriteriumKontArbeitstage::KnowRuns()
+{
+    if (runsKnown_)
+        return !runsAll_;
+    runsKnown_ = true;
+    const long n = base_->CellCount();
+    const int32_t* type = base_->CellTypes().data() - 1;  // type[c] for cell c
+    long free = 0;
+    for (long c = 1; c <= n && free == 0; ++c)
+        if (type[c] < 0)
+            free = c;
+    runsAll_ = free == 0;
+    if (runsAll_)
+        return false;
+    runsBefore_.resize(std::size_t(n) + 1);
+    runsAfter_.resize(std::size_t(n) + 1);
+    // From the free cell on round the cycle: a free cell ends every run before it.
+    int32_t count = 0;
+    for (long k = 1, c = free == n ? 1 : free + 1; k <= n; ++k, c = c == n ? 1 : c + 1) {
+        runsBefore_[std::size_t(c)] = count;
+        count = type[c] >= 0 ? count + 1 : 0;
+    }
+    count = 0;
+    for (long k = 1, c = free == 1 ? n : free - 1; k <= n; ++k, c = c == 1 ? n : c - 1) {
+        runsAfter_[std::size_t(c)] = count;
+        count = type[c] >= 0 ? count + 1 : 0;
+    }
+    return true;
+}
+
 bool CKriteriumKontArbeitstage::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
 {
     const CAZPBewertung& base = exchange.Base();
@@ -440,6 +470,35 @@ bool CKriteriumKontArbeitstage::ChangeAmounts(const CAZPTausch& exchange, AZPAmo
     // or neither.
     if (!base.ERSTESCHICHT || !RB7 || n < 2 || exchange.Worked(changed[0]) == exchange.WorkedInBase(changed[0]))
         return true;
+    const auto run = [&](uint64_t& to, long length) {
+        uint32_t amount = 0;
+        if (length > 0 && RunAmount(length, amount)) {
+            to += uint64_t(amount) * uint64_t(length);
+            out.records += uint64_t(length);
+        }
+    };
+    // Cells far apart: each changed cell's runs (its own, or those beside it) lie between free
+    // cells that stay free, apart from the other's, and their lengths come from the base's.
+    if (KnowRuns()) {
+        const long a = changed[0], b = changed[1];
+        const auto apart = [&](long x, long o) {
+            const long before = runsBefore_[std::size_t(x)], after = runsAfter_[std::size_t(x)];
+            const long onward = o > x ? o - x : o - x + n;  // 1 .. n - 1
+            return before + after + 3 <= n && onward > after + 1 && onward < n - before - 1;
+        };
+        if (apart(a, b) && apart(b, a)) {
+            for (const long x : changed) {
+                const long before = runsBefore_[std::size_t(x)], after = runsAfter_[std::size_t(x)];
+                const bool worked = exchange.WorkedInBase(x);
+                uint64_t& whole = worked ? out.dropped : out.added;
+                uint64_t& parts = worked ? out.added : out.dropped;
+                run(whole, before + 1 + after);
+                run(parts, before);
+                run(parts, after);
+            }
+            return true;
+        }
+    }
     // Per plan the runs through or beside the changed cells, each once (by its first cell; 0 for
     // a run round the whole cycle).
     long seen[2][6];
