@@ -235,11 +235,11 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
     const std::span<const long> changed = exchange.Changed();
     if (exchange.ApartInBase()) {
         // Each changed cell keeps its neighbours p and q, and every rest below is another one.
+        // Without a branch: whether a rest is short follows no pattern a processor could guess.
         const auto count = [&](uint64_t& to, int64_t minutes) {
-            if (minutes < minimum) {
-                to += 2 * uint64_t(minimum - minutes);
-                out.records += 2;
-            }
+            const uint64_t isShort = uint64_t(0) - uint64_t(minutes < minimum);  // all ones or 0
+            to += (2 * uint64_t(minimum - minutes)) & isShort;
+            out.records += 2 & isShort;
         };
         for (std::size_t k = 0; k < 2; ++k) {
             const long x = changed[k];
