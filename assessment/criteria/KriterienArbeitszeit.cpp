@@ -436,23 +436,72 @@ bool CKriteriumKontArbeitstage::KnowRuns()
     runsKnown_ = true;
     const long n = base_->CellCount();
     const int32_t* type = base_->CellTypes().data() - 1;  // type[c] for cell c
-    long free = 0;
-    for (long c = 1; c <= n && free == 0; ++c)
-        if (type[c] < 0)
-            free = c;
+    const auto next = [n](long c) { return c == n ? 1 : c + 1; };
+    const auto previous = [n](long c) { return c == 1 ? n : c - 1; };
+    // A base folded on from the last one differs in the cells an exchange turned from worked to
+    // free or back (two or none): only the runs beside them are counted again.
+    if (!runsAll_ && runsWorked_.size() == std::size_t(n) + 1) {
+        long turned[2];
+        std::size_t count = 0;
+        long c = 1;
+        for (; c <= n; ++c)
+            if ((type[c] >= 0) != (runsWorked_[std::size_t(c)] != 0)) {
+                if (count == std::size(turned))
+                    break;
+                turned[count++] = c;
+            }
+        long free = runsFree_;
+        for (std::size_t i = 0; i < count && c > n; ++i)
+            free += type[turned[i]] >= 0 ? -1 : 1;
+        if (c > n && free > 0) {
+            for (std::size_t i = 0; i < count; ++i)
+                runsWorked_[std::size_t(turned[i])] = type[turned[i]] >= 0 ? 1 : 0;
+            runsFree_ = free;
+            // From each turned cell on (and back) to the first free cell: the counts behind a cell
+            // depend on nothing beyond it. Where both lie in one stretch, the walk from the
+            // earlier one passes the later one and leaves every count as a new table would.
+            for (std::size_t i = 0; i < count; ++i) {
+                const long x = turned[i];
+                int32_t before = type[x] >= 0 ? runsBefore_[std::size_t(x)] + 1 : 0;
+                for (long k = 1, y = next(x); k < n; ++k, y = next(y)) {
+                    runsBefore_[std::size_t(y)] = before++;
+                    if (type[y] < 0)
+                        break;
+                }
+                int32_t after = type[x] >= 0 ? runsAfter_[std::size_t(x)] + 1 : 0;
+                for (long k = 1, y = previous(x); k < n; ++k, y = previous(y)) {
+                    runsAfter_[std::size_t(y)] = after++;
+                    if (type[y] < 0)
+                        break;
+                }
+            }
+            return true;
+        }
+    }
+    long free = 0, first = 0;
+    for (long c = 1; c <= n; ++c)
+        if (type[c] < 0) {
+            ++free;
+            first = first ? first : c;
+        }
     runsAll_ = free == 0;
+    runsFree_ = free;
+    runsWorked_.clear();
     if (runsAll_)
         return false;
+    runsWorked_.resize(std::size_t(n) + 1);
     runsBefore_.resize(std::size_t(n) + 1);
     runsAfter_.resize(std::size_t(n) + 1);
+    for (long c = 1; c <= n; ++c)
+        runsWorked_[std::size_t(c)] = type[c] >= 0 ? 1 : 0;
     // From the free cell on round the cycle: a free cell ends every run before it.
     int32_t count = 0;
-    for (long k = 1, c = free == n ? 1 : free + 1; k <= n; ++k, c = c == n ? 1 : c + 1) {
+    for (long k = 1, c = next(first); k <= n; ++k, c = next(c)) {
         runsBefore_[std::size_t(c)] = count;
         count = type[c] >= 0 ? count + 1 : 0;
     }
     count = 0;
-    for (long k = 1, c = free == 1 ? n : free - 1; k <= n; ++k, c = c == 1 ? n : c - 1) {
+    for (long k = 1, c = previous(first); k <= n; ++k, c = previous(c)) {
         runsAfter_[std::size_t(c)] = count;
         count = type[c] >= 0 ? count + 1 : 0;
     }

@@ -143,12 +143,15 @@ private:
     bool RunAmount(long length, uint32_t& amount) const;
     void Report(CAZPBewertung& evaluation, long first, long length);
     // The base's worked cells in a row right before and right after each cell (runsBefore_[c],
-    // runsAfter_[c]), made when a change first asks for them; false when every cell is worked.
+    // runsAfter_[c]), brought up to date when a change first asks for them; false when every
+    // cell is worked.
     bool KnowRuns();
     const CAZPBewertung* base_ = nullptr;
     bool runsKnown_ = false;
     bool runsAll_ = false;  // every cell of the base is worked
     std::vector<int32_t> runsBefore_, runsAfter_;
+    std::vector<uint8_t> runsWorked_;  // per cell 1 when worked, as the counts stand (empty: none)
+    long runsFree_ = 0;                 // free cells among them
 };
 
 // The text of a number of hundredths as a plain number: "-89.4", "90", "0.05".

@@ -209,6 +209,12 @@ bool CKriteriumRuhezeit::CheckChange(const CAZPBewertung& candidate, std::span<c
     return true;
 }
 
+void CKriteriumRuhezeit::KeepBase(const CAZPBewertung& base)
+{
+    base_ = &base;
+    baseMinimum_ = RB4 ? Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH) : 0;
+}
+
 bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
 {
     const CAZPBewertung& base = exchange.Base();
@@ -216,7 +222,7 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
         return false;  // not the base it kept
     if (!base.ERSTESCHICHT || !RB4 || exchange.CellCount() < 1)
         return true;
-    const int64_t minimum = Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH);
+    const int64_t minimum = baseMinimum_;
     // The shifts whose rest may differ, per plan: the changed cells' and those before them, each
     // counted once. Only short rests count, and a cell met twice has the same rest both times, so
     // only the short ones are kept to tell a second meeting.

@@ -584,8 +584,8 @@ AZPQualityRange CAZPInkrementelleBewertung::AssessChanges(long n, long a, long b
     Known* known = nullptr;
     if (range && !KNOWN.empty()) {
         known = &KnownFor(a, b);
-        if (known->BASEID == BASEID && known->A == a && known->B == b) {
-            if (known->RANGE)
+        if (known->BASEID == BASEID && known->A == uint32_t(a) && known->B == uint32_t(b)) {
+            if (known->Range())
                 return {known->LOW, known->HIGH};
             if (known->LOW >= beaten)
                 return {bound, std::numeric_limits<double>::infinity()};
@@ -636,7 +636,7 @@ AZPQualityRange CAZPInkrementelleBewertung::AssessChanges(long n, long a, long b
         if (ended) {
             unexchange();
             if (known)
-                *known = {BASEID, a, b, false, proven, 0.0};
+                *known = {BASEID, uint32_t(a), uint32_t(b), proven, -1.0};
             return {bound, range ? std::numeric_limits<double>::infinity() : bound};
         }
     }
@@ -653,7 +653,7 @@ AZPQualityRange CAZPInkrementelleBewertung::AssessChanges(long n, long a, long b
             low = std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
         }
         if (known)
-            *known = {BASEID, a, b, true, low, high};
+            *known = {BASEID, uint32_t(a), uint32_t(b), low, high};
         return {low, high};
     }
     for (std::size_t k = 0; pending != 0; ++k, pending >>= 1)
