@@ -215,10 +215,12 @@ bool CAZPOptimizer::TimeoutReached() const
 
 void CAZPOptimizer::ShowProgress()
 {
-    const long e = Elapsed();
-    ITSPROGRESS = e;
+    // The progress is the window's: without one the clock is not read for it (a look at the
+    // clock took as long as a few candidates of a small plan).
     if (!WINDOW)
         return;
+    const long e = Elapsed();
+    ITSPROGRESS = e;
     // Within an iteration the progress is shown after every sample; only what changed is set,
     // so the window layer redraws nothing in vain.
     if (ITSITERATION != SHOWNITERATION) {
