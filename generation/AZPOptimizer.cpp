@@ -26,6 +26,9 @@ constexpr long kDay = 8'640'000;  // hundredths of a day
 constexpr const char* kQualityPicture = "@N8.`4";
 // Pairs up to this many per day are worked out once per run; more are decoded per move.
 constexpr uint32_t kPairTableMax = 1u << 20;
+// Up to this many moves each is decoded once per run (12 bytes a move: the table stays near the
+// processor, where reading it beats working a move out).
+constexpr uint64_t kMoveTableMax = 4096;
 
 // The leading whole number of a settings value ("12 Iterationen" is 12); 0 without one.
 long LeadingNumber(const std::string& text)
@@ -260,6 +263,12 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
         for (uint32_t k = 1; k <= PAIRCOUNT; ++k)
             PAIRS.push_back(DecodeAZPMove(k, groups, 1));
     }
+    MOVES.clear();
+    if (ITSKOMBINATIONEN <= kMoveTableMax) {
+        MOVES.reserve(ITSKOMBINATIONEN);
+        for (uint64_t m = 1; m <= ITSKOMBINATIONEN; ++m)
+            MOVES.push_back(DecodeByPairs(m));
+    }
     BESTPLAN = std::make_unique<CAZPData>();
     BESTPLAN->SetSchichttypen(azp.GetSchichttypen(), 0);
     AddOptimizerCriteria(*ITSCHECKER);
@@ -285,6 +294,13 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
 // Inlined by force: the compiler stopped inlining it into AssessMove once that grew, and every
 // candidate decodes its move.
 [[gnu::always_inline]] inline AZPMove CAZPOptimizer::Decode(uint64_t m) const
+{
+    if (ITSAZP && m - 1 < MOVES.size() && m <= ITSKOMBINATIONEN)
+        return MOVES[m - 1];
+    return DecodeByPairs(m);
+}
+
+AZPMove CAZPOptimizer::DecodeByPairs(uint64_t m) const
 {
     if (!ITSAZP || PAIRCOUNT == 0 || m == 0 || m > ITSKOMBINATIONEN)
         return {};
