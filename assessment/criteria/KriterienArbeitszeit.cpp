@@ -441,19 +441,21 @@ bool CKriteriumKontArbeitstage::KnowRuns()
     // A base folded on from the last one differs in the cells an exchange turned from worked to
     // free or back (two or none): only the runs beside them are counted again.
     if (!runsAll_ && runsWorked_.size() == std::size_t(n) + 1) {
+        // First only how many turned (a loop the compiler does several cells at a time), then
+        // where.
+        const int32_t* worked = runsWorked_.data();
+        long turnedCount = 0;
+        for (long c = 1; c <= n; ++c)
+            turnedCount += (type[c] >= 0 ? 1 : 0) != worked[c] ? 1 : 0;
         long turned[2];
         std::size_t count = 0;
-        long c = 1;
-        for (; c <= n; ++c)
-            if ((type[c] >= 0) != (runsWorked_[std::size_t(c)] != 0)) {
-                if (count == std::size(turned))
-                    break;
+        for (long c = 1; c <= n && turnedCount <= 2 && long(count) < turnedCount; ++c)
+            if ((type[c] >= 0 ? 1 : 0) != worked[c])
                 turned[count++] = c;
-            }
         long free = runsFree_;
-        for (std::size_t i = 0; i < count && c > n; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             free += type[turned[i]] >= 0 ? -1 : 1;
-        if (c > n && free > 0) {
+        if (turnedCount <= 2 && free > 0) {
             for (std::size_t i = 0; i < count; ++i)
                 runsWorked_[std::size_t(turned[i])] = type[turned[i]] >= 0 ? 1 : 0;
             runsFree_ = free;

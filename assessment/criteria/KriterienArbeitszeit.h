@@ -150,7 +150,7 @@ private:
     bool runsKnown_ = false;
     bool runsAll_ = false;  // every cell of the base is worked
     std::vector<int32_t> runsBefore_, runsAfter_;
-    std::vector<uint8_t> runsWorked_;  // per cell 1 when worked, as the counts stand (empty: none)
+    std::vector<int32_t> runsWorked_;  // per cell 1 when worked, as the counts stand (empty: none)
     long runsFree_ = 0;                 // free cells among them
 };
 

@@ -672,9 +672,9 @@ AZPQualityRange CAZPInkrementelleBewertung::AssessChanges(long n, long a, long b
 
 void CAZPInkrementelleBewertung::Count(std::size_t k, bool ended)
 {
-    ++ASKED[k];
     ENDED[k] += ended ? 1 : 0;
-    if (ASKED[k] < (1u << 16))
+    // The counts are halved as one reaches 2^16, so none ever passes it.
+    if (++ASKED[k] != (1u << 16))
         return;
     for (std::size_t i = 0; i < ASKED.size(); ++i) {
         ASKED[i] /= 2;
