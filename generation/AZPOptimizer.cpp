@@ -14,6 +14,7 @@
 #include "plans/AZPData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,9 @@ constexpr long kDay = 8'640'000;  // hundredths of a day
 constexpr const char* kQualityPicture = "@N8.`4";
 // Pairs up to this many per day are worked out once per run; more are decoded per move.
 constexpr uint32_t kPairTableMax = 1u << 20;
+// Up to this many moves each is decoded once per run (12 bytes a move: the table stays near the
+// processor, where reading it beats working a move out).
+constexpr uint64_t kMoveTableMax = 4096;
 
 // The leading whole number of a settings value ("12 Iterationen" is 12); 0 without one.
 long LeadingNumber(const std::string& text)
@@ -214,10 +218,12 @@ bool CAZPOptimizer::TimeoutReached() const
 
 void CAZPOptimizer::ShowProgress()
 {
-    const long e = Elapsed();
-    ITSPROGRESS = e;
+    // The progress is the window's: without one the clock is not read for it (a look at the
+    // clock took as long as a few candidates of a small plan).
     if (!WINDOW)
         return;
+    const long e = Elapsed();
+    ITSPROGRESS = e;
     // Within an iteration the progress is shown after every sample; only what changed is set,
     // so the window layer redraws nothing in vain.
     if (ITSITERATION != SHOWNITERATION) {
@@ -249,12 +255,19 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
     ITSUSERABORT = 0;
     const uint32_t groups = azp.CountGroups();
     PAIRCOUNT = AZPPairCount(groups);
+    PAIRFACTOR = PAIRCOUNT > 1 ? UINT64_MAX / PAIRCOUNT + 1 : 0;
     ITSKOMBINATIONEN = uint64_t(PAIRCOUNT) * azp.CountDays();
     PAIRS.clear();
     if (PAIRCOUNT <= kPairTableMax) {
         PAIRS.reserve(PAIRCOUNT);
         for (uint32_t k = 1; k <= PAIRCOUNT; ++k)
             PAIRS.push_back(DecodeAZPMove(k, groups, 1));
+    }
+    MOVES.clear();
+    if (ITSKOMBINATIONEN <= kMoveTableMax) {
+        MOVES.reserve(ITSKOMBINATIONEN);
+        for (uint64_t m = 1; m <= ITSKOMBINATIONEN; ++m)
+            MOVES.push_back(DecodeByPairs(m));
     }
     BESTPLAN = std::make_unique<CAZPData>();
     BESTPLAN->SetSchichttypen(azp.GetSchichttypen(), 0);
@@ -282,11 +295,23 @@ void CAZPOptimizer::BeginSearch(CAZPData& azp, const AZPDefinitionen& pool)
 // candidate decodes its move.
 [[gnu::always_inline]] inline AZPMove CAZPOptimizer::Decode(uint64_t m) const
 {
+    if (ITSAZP && m - 1 < MOVES.size() && m <= ITSKOMBINATIONEN)
+        return MOVES[m - 1];
+    return DecodeByPairs(m);
+}
+
+AZPMove CAZPOptimizer::DecodeByPairs(uint64_t m) const
+{
     if (!ITSAZP || PAIRCOUNT == 0 || m == 0 || m > ITSKOMBINATIONEN)
         return {};
-    // A search holds at most kMaxAZPMoves moves: 32 bits divide faster than 64.
+    // A search holds at most kMaxAZPMoves moves: a 32-bit number divided by P is the high half
+    // of its product with 2^64 / P rounded up, exact for every such number and P (the direct
+    // computation of quotients), and a multiplication waits far less than a division.
     static_assert(kMaxAZPMoves < (uint64_t(1) << 32));
-    const uint32_t day = m <= kMaxAZPMoves ? uint32_t(m - 1) / PAIRCOUNT + 1 : static_cast<uint32_t>((m - 1) / PAIRCOUNT + 1);
+    const auto quotient = [this](uint32_t a) {
+        return PAIRFACTOR == 0 ? a : uint32_t((static_cast<unsigned __int128>(PAIRFACTOR) * a) >> 64);
+    };
+    const uint32_t day = m <= kMaxAZPMoves ? quotient(uint32_t(m - 1)) + 1 : static_cast<uint32_t>((m - 1) / PAIRCOUNT + 1);
     const uint64_t k = m - uint64_t(PAIRCOUNT) * (day - 1);
     AZPMove move = k <= PAIRS.size() ? PAIRS[k - 1] : DecodeAZPMove(k, ITSAZP->CountGroups(), 1);
     move.day = day;
@@ -416,14 +441,41 @@ void CAZPOptimizer::MakeMove()
     // The iteration's draws under one hold of the random source, in the order they were always
     // taken.
     RandomDraws draws;
-    if (ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) {
+    if ((ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) && WINDOW) {
         for (uint64_t m = 1; m <= ITSKOMBINATIONEN; ++m) {
             if (ITSRANDOMITY == 0 || draws.Between(0, int32_t(ITSRANDOMITY)) == 0)
                 consider(m);
-            if (WINDOW && m % 10 == 0)
+            if (m % 10 == 0)
                 ShowProgress();
             if (TimeoutReached() || ITSUSERABORT)
                 break;
+        }
+    } else if (ITSKOMBINATIONEN < kFullScanBelow || ITSRANDOMITY == 0) {
+        // Without a window only the search runs between two draws: a block's draws are taken
+        // at once (which moves of it are assessed), and those behind a move the loop ends at are
+        // given back.
+        const bool endless = ITSTIMEOUT == 0 && !ITSUSERABORT;  // nothing ends the loop early
+        for (uint64_t first = 1; first <= ITSKOMBINATIONEN; first += 64) {
+            const auto count = unsigned(std::min<uint64_t>(64, ITSKOMBINATIONEN - first + 1));
+            const random_detail::Generator here = draws.Here();
+            uint64_t drawn = ITSRANDOMITY == 0 ? ~uint64_t(0) >> (64 - count)
+                                               : draws.Matches(0, int32_t(ITSRANDOMITY), 0, count);
+            if (endless) {
+                for (; drawn != 0; drawn &= drawn - 1)
+                    consider(first + uint64_t(std::countr_zero(drawn)));
+                continue;
+            }
+            for (unsigned i = 0; i < count; ++i) {
+                if (drawn >> i & 1)
+                    consider(first + i);
+                if (TimeoutReached() || ITSUSERABORT) {
+                    draws.GoBack(here);
+                    if (ITSRANDOMITY != 0)
+                        draws.Matches(0, int32_t(ITSRANDOMITY), 0, i + 1);
+                    first = ITSKOMBINATIONEN;  // no further block
+                    break;
+                }
+            }
         }
     } else {
         const int64_t samples = (100 + ITSRANDOMITY) / (int64_t(ITSRANDOMITY) + 1);  // ceil(100 / (R + 1))

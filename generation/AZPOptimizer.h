@@ -177,8 +177,10 @@ private:
     void AddOptimizerCriteria(CKriterienChecker& checker) const;
     void ShowProgress();
     void DoMove(uint64_t m);
-    // Move m's day and groups; all zero for a move outside the plan's.
+    // Move m's day and groups; all zero for a move outside the plan's. From the run's table of
+    // moves when it has one, else worked out from the day's pairs (DecodeByPairs).
     AZPMove Decode(uint64_t m) const;
+    AZPMove DecodeByPairs(uint64_t m) const;
     // True when move m would exchange two equal cells (a move that changes nothing).
     bool SwapsEqualCells(uint64_t m) const;
     uint64_t DrawMove(RandomDraws& draws);
@@ -194,7 +196,9 @@ private:
     std::chrono::steady_clock::time_point STARTED;  // when ITSSTARTZEIT was read
     CProgressWindow* WINDOW = nullptr;
     std::vector<AZPMove> PAIRS;      // pair k of a day at k - 1, for the run's group count
+    std::vector<AZPMove> MOVES;      // move m at m - 1 for a run of few moves, else empty
     uint32_t PAIRCOUNT = 0;          // P
+    uint64_t PAIRFACTOR = 0;         // 2^64 / P rounded up (0 for P = 1): moves divided by P
     std::unique_ptr<CAZPData> BESTPLAN;
     double BESTQUALITY = 0.0;
     double CURRENTQUALITY = 0.0;

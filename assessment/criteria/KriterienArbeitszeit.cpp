@@ -429,6 +429,87 @@ bool CKriteriumKontArbeitstage::CheckChange(const CAZPBewertung& candidate, std:
     return true;
 }
 
+bool CKriteriumKontArbeitstage::KnowRuns()
+{
+    if (runsKnown_)
+        return !runsAll_;
+    runsKnown_ = true;
+    const long n = base_->CellCount();
+    const int32_t* type = base_->CellTypes().data() - 1;  // type[c] for cell c
+    const auto next = [n](long c) { return c == n ? 1 : c + 1; };
+    const auto previous = [n](long c) { return c == 1 ? n : c - 1; };
+    // A base folded on from the last one differs in the cells an exchange turned from worked to
+    // free or back (two or none): only the runs beside them are counted again.
+    if (!runsAll_ && runsWorked_.size() == std::size_t(n) + 1) {
+        // First only how many turned (a loop the compiler does several cells at a time), then
+        // where.
+        const int32_t* worked = runsWorked_.data();
+        long turnedCount = 0;
+        for (long c = 1; c <= n; ++c)
+            turnedCount += (type[c] >= 0 ? 1 : 0) != worked[c] ? 1 : 0;
+        long turned[2];
+        std::size_t count = 0;
+        for (long c = 1; c <= n && turnedCount <= 2 && long(count) < turnedCount; ++c)
+            if ((type[c] >= 0 ? 1 : 0) != worked[c])
+                turned[count++] = c;
+        long free = runsFree_;
+        for (std::size_t i = 0; i < count; ++i)
+            free += type[turned[i]] >= 0 ? -1 : 1;
+        if (turnedCount <= 2 && free > 0) {
+            for (std::size_t i = 0; i < count; ++i)
+                runsWorked_[std::size_t(turned[i])] = type[turned[i]] >= 0 ? 1 : 0;
+            runsFree_ = free;
+            // From each turned cell on (and back) to the first free cell: the counts behind a cell
+            // depend on nothing beyond it. Where both lie in one stretch, the walk from the
+            // earlier one passes the later one and leaves every count as a new table would.
+            for (std::size_t i = 0; i < count; ++i) {
+                const long x = turned[i];
+                int32_t before = type[x] >= 0 ? runsBefore_[std::size_t(x)] + 1 : 0;
+                for (long k = 1, y = next(x); k < n; ++k, y = next(y)) {
+                    runsBefore_[std::size_t(y)] = before++;
+                    if (type[y] < 0)
+                        break;
+                }
+                int32_t after = type[x] >= 0 ? runsAfter_[std::size_t(x)] + 1 : 0;
+                for (long k = 1, y = previous(x); k < n; ++k, y = previous(y)) {
+                    runsAfter_[std::size_t(y)] = after++;
+                    if (type[y] < 0)
+                        break;
+                }
+            }
+            return true;
+        }
+    }
+    long free = 0, first = 0;
+    for (long c = 1; c <= n; ++c)
+        if (type[c] < 0) {
+            ++free;
+            first = first ? first : c;
+        }
+    runsAll_ = free == 0;
+    runsFree_ = free;
+    runsWorked_.clear();
+    if (runsAll_)
+        return false;
+    runsWorked_.resize(std::size_t(n) + 1);
+    runsBefore_.resize(std::size_t(n) + 1);
+    runsAfter_.resize(std::size_t(n) + 1);
+    for (long c = 1; c <= n; ++c)
+        runsWorked_[std::size_t(c)] = type[c] >= 0 ? 1 : 0;
+    // From the free cell on round the cycle: a free cell ends every run before it.
+    int32_t count = 0;
+    for (long k = 1, c = next(first); k <= n; ++k, c = next(c)) {
+        runsBefore_[std::size_t(c)] = count;
+        count = type[c] >= 0 ? count + 1 : 0;
+    }
+    count = 0;
+    for (long k = 1, c = previous(first); k <= n; ++k, c = previous(c)) {
+        runsAfter_[std::size_t(c)] = count;
+        count = type[c] >= 0 ? count + 1 : 0;
+    }
+    return true;
+}
+
 bool CKriteriumKontArbeitstage::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
 {
     const CAZPBewertung& base = exchange.Base();
@@ -440,6 +521,35 @@ bool CKriteriumKontArbeitstage::ChangeAmounts(const CAZPTausch& exchange, AZPAmo
     // or neither.
     if (!base.ERSTESCHICHT || !RB7 || n < 2 || exchange.Worked(changed[0]) == exchange.WorkedInBase(changed[0]))
         return true;
+    const auto run = [&](uint64_t& to, long length) {
+        uint32_t amount = 0;
+        if (length > 0 && RunAmount(length, amount)) {
+            to += uint64_t(amount) * uint64_t(length);
+            out.records += uint64_t(length);
+        }
+    };
+    // Cells far apart: each changed cell's runs (its own, or those beside it) lie between free
+    // cells that stay free, apart from the other's, and their lengths come from the base's.
+    if (KnowRuns()) {
+        const long a = changed[0], b = changed[1];
+        const auto apart = [&](long x, long o) {
+            const long before = runsBefore_[std::size_t(x)], after = runsAfter_[std::size_t(x)];
+            const long onward = o > x ? o - x : o - x + n;  // 1 .. n - 1
+            return before + after + 3 <= n && onward > after + 1 && onward < n - before - 1;
+        };
+        if (apart(a, b) && apart(b, a)) {
+            for (const long x : changed) {
+                const long before = runsBefore_[std::size_t(x)], after = runsAfter_[std::size_t(x)];
+                const bool worked = exchange.WorkedInBase(x);
+                uint64_t& whole = worked ? out.dropped : out.added;
+                uint64_t& parts = worked ? out.added : out.dropped;
+                run(whole, before + 1 + after);
+                run(parts, before);
+                run(parts, after);
+            }
+            return true;
+        }
+    }
     // Per plan the runs through or beside the changed cells, each once (by its first cell; 0 for
     // a run round the whole cycle).
     long seen[2][6];

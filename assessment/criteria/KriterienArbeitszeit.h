@@ -126,7 +126,11 @@ public:
     void Check(CAZPBewertung& evaluation, uint8_t quick) override;
     // A change of worked and free cells reaches the runs around it, in the base and in the
     // candidate: their cells get the candidate's records.
-    void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
+    void KeepBase(const CAZPBewertung& base) override
+    {
+        base_ = &base;
+        runsKnown_ = false;
+    }
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
     // Only the runs holding a changed cell or beside one differ: each cell of such a run that
     // breaks the limits has one record of the run's amount.
@@ -138,7 +142,16 @@ private:
     // Whether a run of that length breaks the limits, and its cells' amount.
     bool RunAmount(long length, uint32_t& amount) const;
     void Report(CAZPBewertung& evaluation, long first, long length);
+    // The base's worked cells in a row right before and right after each cell (runsBefore_[c],
+    // runsAfter_[c]), brought up to date when a change first asks for them; false when every
+    // cell is worked.
+    bool KnowRuns();
     const CAZPBewertung* base_ = nullptr;
+    bool runsKnown_ = false;
+    bool runsAll_ = false;  // every cell of the base is worked
+    std::vector<int32_t> runsBefore_, runsAfter_;
+    std::vector<int32_t> runsWorked_;  // per cell 1 when worked, as the counts stand (empty: none)
+    long runsFree_ = 0;                 // free cells among them
 };
 
 // The text of a number of hundredths as a plain number: "-89.4", "90", "0.05".

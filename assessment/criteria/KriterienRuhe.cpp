@@ -209,6 +209,12 @@ bool CKriteriumRuhezeit::CheckChange(const CAZPBewertung& candidate, std::span<c
     return true;
 }
 
+void CKriteriumRuhezeit::KeepBase(const CAZPBewertung& base)
+{
+    base_ = &base;
+    baseMinimum_ = RB4 ? Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH) : 0;
+}
+
 bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
 {
     const CAZPBewertung& base = exchange.Base();
@@ -216,7 +222,7 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
         return false;  // not the base it kept
     if (!base.ERSTESCHICHT || !RB4 || exchange.CellCount() < 1)
         return true;
-    const int64_t minimum = Minutes(RB4->RZ_DAUER_OHNE_AUSGLEICH);
+    const int64_t minimum = baseMinimum_;
     // The shifts whose rest may differ, per plan: the changed cells' and those before them, each
     // counted once. Only short rests count, and a cell met twice has the same rest both times, so
     // only the short ones are kept to tell a second meeting.
@@ -235,11 +241,11 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
     const std::span<const long> changed = exchange.Changed();
     if (exchange.ApartInBase()) {
         // Each changed cell keeps its neighbours p and q, and every rest below is another one.
+        // Without a branch: whether a rest is short follows no pattern a processor could guess.
         const auto count = [&](uint64_t& to, int64_t minutes) {
-            if (minutes < minimum) {
-                to += 2 * uint64_t(minimum - minutes);
-                out.records += 2;
-            }
+            const uint64_t isShort = uint64_t(0) - uint64_t(minutes < minimum);  // all ones or 0
+            to += (2 * uint64_t(minimum - minutes)) & isShort;
+            out.records += 2 & isShort;
         };
         for (std::size_t k = 0; k < 2; ++k) {
             const long x = changed[k];

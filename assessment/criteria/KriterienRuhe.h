@@ -39,7 +39,7 @@ public:
     // shifts before them (in the base and in the candidate); those cells get all their records
     // again, from the rests of the shifts around them. The rests must be as the evaluation made
     // them (no criterion before this one books compensation on them).
-    void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
+    void KeepBase(const CAZPBewertung& base) override;
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
     // Only the rests of those shifts differ between the two plans: each short one has two
     // records of its missing minutes.
@@ -59,6 +59,7 @@ private:
     // the rest begins and ends on one day) and last (the next shift's begin).
     static void RestCells(const CSchichtNode& node, long n, long& first, long& last);
     const CAZPBewertung* base_ = nullptr;
+    int64_t baseMinimum_ = 0;  // the minimum rest in minutes when the base was kept (asked per candidate)
 };
 
 // KR3 "arbeitsfreie Sonntage/Ersatzruhetag einhalten": a Sunday not covered by a rest of a whole

@@ -419,9 +419,7 @@ AZPQualityRange CAZPInkrementelleBewertung::BracketSwap(uint32_t day, uint32_t g
     const int32_t* type = BASE.CellTypes().data() - 1;
     if (type[changed[0]] == type[changed[1]])
         return {BASEQUALITY, BASEQUALITY};
-    AZPQualityRange range;
-    range.LOW = AssessChanges(n, changed, bound, &range.HIGH);
-    return range;
+    return AssessChanges(n, changed[0], changed[1], bound, true);
 }
 
 double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_t g2, double bound)
@@ -437,7 +435,7 @@ double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_
     if (BASE.TypeIndex(changed[0]) == BASE.TypeIndex(changed[1]))
         return BASEQUALITY;  // the plan as it is
     if (ALLCHANGING)
-        return AssessChanges(n, changed, bound);
+        return AssessChanges(n, changed[0], changed[1], bound, false).LOW;
     CANDIDATE.ExchangeCells(changed[0], changed[1]);
 
     // The criteria that cannot tell what a change does check the candidate in full.
@@ -564,8 +562,11 @@ void CAZPInkrementelleBewertung::RecordsOf(std::size_t k, long n, const long (&c
     }
 }
 
-double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2], double bound, double* high)
+AZPQualityRange CAZPInkrementelleBewertung::AssessChanges(long n, long a, long b, double bound, bool range)
 {
+    // The cells come by value and the range goes back by value: read back from memory just
+    // after being written there in halves, they stalled the processor on every candidate.
+    const long changed[2] = {a, b};
     // The base's sum and what the checks give up or add, each a sum of terms that are never
     // negative: the candidate's exact sum is at least the base's, less what the checks not yet
     // asked hold in the base (they may lose all of it), with the asked ones' differences. The
@@ -581,17 +582,13 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     // A range asked before for this base comes as it was found: whole, or given up again where
     // what was known of it then still shows it.
     Known* known = nullptr;
-    if (high && !KNOWN.empty()) {
-        known = &KnownFor(changed[0], changed[1]);
-        if (known->BASEID == BASEID && known->A == changed[0] && known->B == changed[1]) {
-            if (known->RANGE) {
-                *high = known->HIGH;
-                return known->LOW;
-            }
-            if (known->LOW >= beaten) {
-                *high = std::numeric_limits<double>::infinity();
-                return bound;
-            }
+    if (range && !KNOWN.empty()) {
+        known = &KnownFor(a, b);
+        if (known->BASEID == BASEID && known->A == uint32_t(a) && known->B == uint32_t(b)) {
+            if (known->Range())
+                return {known->LOW, known->HIGH};
+            if (known->LOW >= beaten)
+                return {bound, std::numeric_limits<double>::infinity()};
         }
     }
     bool same = true;  // every changed cell keeps its terms: the base's sum is the candidate's
@@ -610,7 +607,7 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     const bool viewable = changed[0] != changed[1];
     uint64_t pending = 0;  // bit k: check k gave its amounts only, its records are still to come
     // Without a bound nothing ends the candidate early: only the records count.
-    const bool unbounded = !high && bound == std::numeric_limits<double>::infinity();
+    const bool unbounded = !range && bound == std::numeric_limits<double>::infinity();
     if (unbounded)
         pending = (uint64_t(1) << CHECKS.size()) - 1;
     for (const std::size_t k : ORDER) {
@@ -639,28 +636,25 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         if (ended) {
             unexchange();
             if (known)
-                *known = {BASEID, changed[0], changed[1], false, proven, 0.0};
-            if (high)
-                *high = std::numeric_limits<double>::infinity();
-            return bound;
+                *known = {BASEID, uint32_t(a), uint32_t(b), proven, -1.0};
+            return {bound, range ? std::numeric_limits<double>::infinity() : bound};
         }
     }
-    if (high) {
+    if (range) {
         // Every check asked: the candidate's real sum lies within the slack of the base's with
         // the differences (what is left of `remaining` is rounding), and a full sum's rounding
         // within 2^-20 of it (taken twice here); the sum is never below 0.
         unexchange();
-        double low = base;
-        *high = base;
+        double low = base, high = base;
         if (!nothing) {
             const double mid = base + delta;
             const double slack = double(int64_t(terms)) * 0x1p-50 * magnitude + std::abs(remaining);
-            *high = (mid + slack) * (1.0 + 0x1p-19);
+            high = (mid + slack) * (1.0 + 0x1p-19);
             low = std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
         }
         if (known)
-            *known = {BASEID, changed[0], changed[1], true, low, *high};
-        return low;
+            *known = {BASEID, uint32_t(a), uint32_t(b), low, high};
+        return {low, high};
     }
     for (std::size_t k = 0; pending != 0; ++k, pending >>= 1)
         if (pending & 1) {
@@ -669,17 +663,18 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         }
     unexchange();
     if (same)
-        return base;
+        return {base, base};
     for (const Check& check : CHECKS)
         Mark(check, n);
-    return SumChanges(n);
+    const double q = SumChanges(n);
+    return {q, q};
 }
 
 void CAZPInkrementelleBewertung::Count(std::size_t k, bool ended)
 {
-    ++ASKED[k];
     ENDED[k] += ended ? 1 : 0;
-    if (ASKED[k] < (1u << 16))
+    // The counts are halved as one reaches 2^16, so none ever passes it.
+    if (++ASKED[k] != (1u << 16))
         return;
     for (std::size_t i = 0; i < ASKED.size(); ++i) {
         ASKED[i] /= 2;

@@ -118,9 +118,9 @@ private:
 
     // With every check following changes: the candidate from the changes its checks gave, or
     // `bound` as soon as they show that it cannot be below it.
-    // With `high`: the candidate's range (its low end returned, the high end there) instead of
-    // its exact value, without the records of checks that gave their amounts.
-    double AssessChanges(long n, const long (&changed)[2], double bound, double* high = nullptr);
+    // Its value in LOW (HIGH the same, or infinity when given up); with `range` its range instead
+    // of its exact value, without the records of checks that gave their amounts.
+    AZPQualityRange AssessChanges(long n, long a, long b, double bound, bool range);
     // The candidate's exact quality from the changes in AENDERUNGEN (every check following
     // changes): the base's running sum up to the first changed cell, then cell by cell.
     double SumChanges(long n);
@@ -187,11 +187,13 @@ private:
     // What candidates of the base as it stands were found to be (BracketSwap), by their cells:
     // the base stays for several iterations while the moves made exchange equal cells, and their
     // samples meet the same candidates again. An entry holds for the base it was made with (BASEID).
+    // 32 bytes, two to a cache line: the table is read for nearly every candidate, mostly in vain.
     struct Known {
         uint64_t BASEID = 0;  // 0: empty
-        long A = 0, B = 0;
-        bool RANGE = false;  // LOW..HIGH its range; else LOW a value its real sum is not below
-        double LOW = 0.0, HIGH = 0.0;
+        uint32_t A = 0, B = 0;  // the cells (a plan of the search has fewer than 2^32)
+        double LOW = 0.0;
+        double HIGH = -1.0;  // LOW..HIGH its range; below 0: none, LOW a value its real sum is not below
+        bool Range() const { return HIGH >= 0.0; }
     };
     std::vector<Known> KNOWN;
     uint64_t BASEID = 1;  // changes with every base

@@ -192,9 +192,8 @@ public:
         const CAZPBewertung::TypeInfo& t = TYPES[tc];
         const CAZPBewertung::TypeInfo& u = TYPES[tz];
         const uint32_t end = uint32_t(c - 1) * kDay + t.OFFSET + t.LENGTH;
-        uint32_t begin = uint32_t(z - 1) * kDay + u.OFFSET;
-        if (z <= c)
-            begin += uint32_t(N) * kDay;
+        // (Without branches: which way they go follows no pattern.)
+        const uint32_t begin = uint32_t(z - 1) * kDay + u.OFFSET + uint32_t(z <= c) * uint32_t(N) * kDay;
         return end > begin ? 0 : begin - end;
     }
 

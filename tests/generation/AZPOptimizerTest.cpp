@@ -327,19 +327,65 @@ TEST_F(MakeMoveTest, AllMovesTabuMakesMoveOne)
     EXPECT_EQ(opt.ITSTABULISTE[0], 20);
 }
 
+// One draw per move in the moves' order, whether taken one by one or a block at a time; where
+// the time limit ends the scan, the draws behind the last move looked at are not taken, so the
+// sequence goes on from there.
 TEST_F(MakeMoveTest, RandomityThinsTheFullScanDrawForDraw)
 {
-    opt.ITSRANDOMITY = 3;
-    RandomRestart(11);
-    std::vector<uint64_t> expected;
-    for (uint64_t m = 1; m <= 21; ++m)
-        if (RandomBetween(0, 3) == 0)
-            expected.push_back(m);
-    ASSERT_FALSE(expected.empty());
-    RandomRestart(11);
-    opt.MakeMove();
-    EXPECT_EQ(opt.assessed, expected);
-    EXPECT_EQ(opt.LastMove(), expected.front());   // all equal: the earliest tried
+    struct Case {
+        const char* what;
+        std::size_t groups;  // 1 week each: 7 x groups (groups - 1) / 2 moves
+        long randomity;
+        uint64_t lookedAt;   // moves looked at before the time limit ends the scan; 0 none
+    };
+    const std::vector<Case> cases = {
+        {"21 moves, one block", 3, 3, 0},
+        {"105 moves, two blocks", 6, 3, 0},
+        {"a span of three, drawn one by one", 6, 2, 0},
+        {"the limit inside the second block", 6, 3, 70},
+        {"the limit at the first move", 6, 3, 1},
+        {"the limit at a block's last move", 6, 3, 64},
+        {"the limit with a span of three", 6, 2, 9},
+    };
+    const std::string rows[] = {"FFFFFFF", "SSSSSSS", "NNNNNNN", "FFFFFFF", "SSSSSSS", "NNNNNNN"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        letters.Set(std::vector<std::string>(rows, rows + c.groups));
+        opt.SetClock({});
+        opt.ITSTIMEOUT = 0;
+        opt.BeginSearch(letters.plan, pool);
+        opt.ITSITERATION = 20;
+        opt.ITSTABUDAUER = 10;
+        opt.ITSRANDOMITY = c.randomity;
+        const uint64_t moves = opt.ITSKOMBINATIONEN;
+        ASSERT_EQ(moves, 7 * c.groups * (c.groups - 1) / 2);
+        const uint64_t looked = c.lookedAt ? c.lookedAt : moves;
+        // The clock passes the limit at the move looked at last.
+        long looks = 0;
+        if (c.lookedAt) {
+            opt.ITSTIMEOUT = long(c.lookedAt);  // look m reads 1000 + m: past the limit at lookedAt
+            opt.ITSSTARTZEIT = 999;
+            opt.SetClock([&looks] { return 1001 + looks++; });
+        }
+        RandomRestart(11);
+        std::vector<uint64_t> expected;
+        for (uint64_t m = 1; m <= looked; ++m)
+            if (RandomBetween(0, int32_t(c.randomity)) == 0)
+                expected.push_back(m);
+        const uint32_t after = RandomNext();
+        RandomRestart(11);
+        opt.assessed.clear();
+        opt.MakeMove();
+        EXPECT_EQ(opt.assessed, expected);
+        // All equal: the earliest tried; none tried, move 1.
+        EXPECT_EQ(opt.LastMove(), expected.empty() ? 1u : expected.front());
+        EXPECT_EQ(RandomNext(), after);
+        if (c.lookedAt) {
+            EXPECT_EQ(looks, long(c.lookedAt));
+        }
+    }
+    opt.SetClock({});
+    opt.ITSTIMEOUT = 0;
 }
 
 TEST_F(MakeMoveTest, FromFiveHundredMovesTheIterationSamples)

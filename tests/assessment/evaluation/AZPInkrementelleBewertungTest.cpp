@@ -603,7 +603,7 @@ TEST_F(IncrementalAssessment, ThePropertyCoversEveryCriterionThatChecksPlans)
 // the exchange, without the candidate's evaluation: the base's sum of amounts plus what it says
 // is added, less what it says is dropped, must be the candidate's sum by a full check - for plans
 // whose short rests, runs of disturbed days and weekends meet, cross the cycle's end or lie beside
-// both changed cells.
+// both changed cells, on a plan that changes as exchanges are made.
 TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTheBase)
 {
     const struct {
@@ -682,6 +682,10 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
                     << c.what << ", " << t.name << ", move " << i << " (day " << day << ", groups " << g1 << "/" << g2
                     << ")";
             }
+            // Every third exchange is made: the criteria then follow a base that changed (KR10
+            // brings its runs up to date from the cells that turned).
+            if (i % 3 == 0)
+                letters.plan.SwapCells(day, g1, g2);
         }
     }
     // Away from the walk's ends the weekend rest tells its amounts too.

@@ -140,4 +140,33 @@ TEST(Random, DrawsUnderAHoldAreThoseOfTheFunctions)
     EXPECT_EQ(mine, std::vector<uint32_t>(sequence.begin(), sequence.begin() + 3));
 }
 
+// Draws taken a block at a time are those of the calls one by one, for spans made side by side
+// (powers of two) and the rest, for blocks of any length up to 64, with the sequence going on
+// alike; a position taken with Here and gone back to draws the same numbers again.
+TEST(Random, MatchesAreTheDrawsOfTheCallsOneByOne)
+{
+    const struct {
+        int32_t low, high, value;
+    } ranges[] = {{0, 3, 0}, {0, 3, 3}, {3, 0, 1}, {1, 64, 17}, {0, 1, 1}, {0, 2, 0}, {1, 546, 5},
+                  {0, INT32_MAX, 0}, {0, 3, 9}, {-8, -1, -8}, {INT32_MIN, INT32_MAX, 0}, {5, 5, 5}};
+    const unsigned counts[] = {1, 3, 7, 8, 9, 31, 63, 64, 65};
+    for (const auto& r : ranges)
+        for (const unsigned count : counts) {
+            SCOPED_TRACE(::testing::Message() << r.low << ".." << r.high << " = " << r.value << ", " << count);
+            RandomRestart(2029);
+            uint64_t expected = 0;
+            for (unsigned i = 0; i < std::min(count, 64u); ++i)
+                expected |= uint64_t(RandomBetween(r.low, r.high) == r.value) << i;
+            const uint32_t next = RandomNext();
+            RandomRestart(2029);
+            RandomDraws draws;
+            const auto here = draws.Here();
+            EXPECT_EQ(draws.Matches(r.low, r.high, r.value, count), expected);
+            EXPECT_EQ(draws.Next(), next);
+            draws.GoBack(here);
+            EXPECT_EQ(draws.Matches(r.low, r.high, r.value, count), expected);
+            EXPECT_EQ(draws.Next(), next);
+        }
+}
+
 } // namespace
