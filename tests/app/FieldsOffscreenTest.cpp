@@ -526,9 +526,9 @@ protected:
         ASSERT_EQ(Message(), nullptr) << MessageText(Message());
         ASSERT_TRUE(WaitClosed()) << "the dialog stayed open";
     }
-    // A spin box stepped up twice and down once, with the arrow keys or the wheel, then left
-    // with Tab: it shows each step and what it came to, and the dialog confirmed keeps that.
-    // The value it came to.
+    // A spin box stepped down, up and down again, with the arrow keys or the wheel, then left
+    // with Tab: it shows each step and what it came to, and the dialog confirmed keeps that
+    // (a step down after one up was lost once). The value it came to.
     std::string StepAndConfirm(const Field& f, Leave how)
     {
         ChooseTab(f.tab);
@@ -540,7 +540,7 @@ protected:
         ClickAt(spin, QPoint(6, spin->height() / 2));
         renderer->Settle();
         int value = spin->value();
-        for (int step : {1, 1, -1}) {
+        for (int step : {-1, 1, -1}) {
             if (how == Leave::Arrows)
                 Key(step > 0 ? Qt::Key_Up : Qt::Key_Down);
             else
