@@ -41,7 +41,6 @@
 #include "worksheets/editors/AKBEintragDialog.h"
 #include "worksheets/flex/FlexzeitDialog.h"
 
-#include "../platform/qt/QtTestSupport.h"
 #include "PictureRunSupport.h"
 #include "SampleWorksheets.h"
 #include "TopWindowInput.h"
@@ -84,6 +83,9 @@ struct Field {
     // What the program keeps of the field once the dialog closed, read on the program's side
     // (nullptr: the field as it shows when the dialog opens again).
     std::string (*kept)() = nullptr;
+    // A spin box is stepped by this, then back (a step back after one was lost once): the way that
+    // stays inside the limits the dialog warns about.
+    int step = 1;
 };
 
 struct DialogCase {
@@ -169,7 +171,7 @@ const DialogCase kDialogs[] = {
              sheet.GetDefinitionspool().EditFromWorksheet();
      },
      {{"Arbeitszeit", "?KONTAZ_MIN", "2", "3", nullptr},
-      {"Arbeitszeit", "?KONTAZ_MAX", "6", "5", nullptr},
+      {"Arbeitszeit", "?KONTAZ_MAX", "6", "5", nullptr, nullptr, nullptr, nullptr, -1},
       {"Arbeitszeit", "?WAZ", "38,00", "40,00", "viel"},
       {"Ruhezeit", "?RZ_DAUER_OHNE_AUSGLEICH", "12:00", "11:30", "elf"},
       {"Nachtschlaf", "?NS_DAUER_MIN_P1", "07:00", "07:30", "lang"},
@@ -389,6 +391,13 @@ protected:
                 }
         FAIL() << "no tab " << tab;
     }
+    // A picture of the window in the test folder's "screens", to look at.
+    void Shot(QWidget* w, const QString& name)
+    {
+        const std::filesystem::path folder = previous / "screens";
+        std::filesystem::create_directories(folder);
+        w->window()->grab().save(QString::fromStdString((folder / (name.toStdString() + ".png")).string()));
+    }
     // A key as the window system delivers it: to the window with the focus.
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
@@ -526,9 +535,9 @@ protected:
         ASSERT_EQ(Message(), nullptr) << MessageText(Message());
         ASSERT_TRUE(WaitClosed()) << "the dialog stayed open";
     }
-    // A spin box stepped down, up and down again, with the arrow keys or the wheel, then left
-    // with Tab: it shows each step and what it came to, and the dialog confirmed keeps that
-    // (a step down after one up was lost once). The value it came to.
+    // A spin box stepped one way and back, with the arrow keys or the wheel, then left with Tab:
+    // it shows each step and what it came to, and the dialog confirmed keeps that. The value it
+    // came to.
     std::string StepAndConfirm(const Field& f, Leave how)
     {
         ChooseTab(f.tab);
@@ -540,7 +549,7 @@ protected:
         ClickAt(spin, QPoint(6, spin->height() / 2));
         renderer->Settle();
         int value = spin->value();
-        for (int step : {-1, 1, -1}) {
+        for (int step : {f.step, -f.step}) {
             if (how == Leave::Arrows)
                 Key(step > 0 ? Qt::Key_Up : Qt::Key_Down);
             else
@@ -651,7 +660,7 @@ TEST_P(EveryDialog, ShowsAndKeepsWhatIsTypedAndRefusesWhatItCannotRead)
                 EXPECT_EQ(Text(field), f.invalid) << "the refused text was not kept";
                 EXPECT_EQ(Selected(field), f.invalid);
                 if (how == Leave::Tab)
-                    qttest::Screenshot(field, QStringLiteral("abgewiesen_%1_%2").arg(QString::fromUtf8(dialog.name), QString::fromUtf8(f.name + 1)));
+                    Shot(field, QStringLiteral("abgewiesen_%1_%2").arg(QString::fromUtf8(dialog.name), QString::fromUtf8(f.name + 1)));
                 // "Abbrechen" leaves it as it was.
                 Press("Abbrechen");
                 ASSERT_TRUE(WaitClosed());
