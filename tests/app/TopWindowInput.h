@@ -56,18 +56,16 @@ inline void DoubleClickAt(QWidget* widget, QPoint at)
     clock += 5000;
 }
 
-// The mouse wheel turned by `notches` (up is positive) over a point of `widget`, delivered to its
-// top-level window, which hands it to whatever lies there.
+// The mouse wheel turned by `notches` (up is positive) over a point of `widget`. The window
+// system's wheel goes to the widget under the mouse and up to the first one that takes it; a wheel
+// sent from here would stop at the first (a spin box's inner line), so it goes to `widget`, the
+// one that takes it, at that point.
 inline void WheelAt(QWidget* widget, QPoint at, int notches)
 {
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    ASSERT_NE(window, nullptr);
-    const QPointF local(widget->mapTo(top, at));
-    const QPointF global(top->mapToGlobal(local.toPoint()));
-    QWheelEvent wheel(local, global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+    const QPointF global(widget->mapToGlobal(at));
+    QWheelEvent wheel(QPointF(at), global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
+    QCoreApplication::sendEvent(widget, &wheel);
 }
 
 } // namespace apptest
