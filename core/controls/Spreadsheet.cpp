@@ -492,6 +492,7 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
     int result = EDITCELL_COMPLETED;
     int keyAfter = 0;
     bool repost = false;
+    bool left = false;          // the planner went elsewhere: the focus stays where it went
     Event pending;
     while (WindowAccept(window)) {
         const int code = EventCurrent();
@@ -526,6 +527,7 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
                 break;
             case EditAction::NextRecord: keyAfter = Key::DOWN; break;
             case EditAction::PreviousRecord: keyAfter = Key::UP; break;
+            case EditAction::Left: left = true; break;
             default: break;
             }
             break;
@@ -536,12 +538,15 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
         EventSkipDefault();
         break;
     }
+    // The list gets the focus back, unless the planner took it to another control of the window.
+    const bool focusBack = !left || PropertyGet(0, Prop::Focus).Int() == editor.FEQ;
     editor.Kill();
     editor.USEVAR = UseVar();   // it was bound to the copy, which ends here
     if (result == EDITCELL_COMPLETED)
         value.Set(copy);
     if (WindowExists(window)) {
-        ControlSelect(FEQ);
+        if (focusBack)
+            ControlSelect(FEQ);
         if (keyAfter)
             InputKey(window, FEQ, keyAfter);
     }

@@ -7,7 +7,7 @@
 // count follows the arrow keys, the wheel and a number typed with Return, and so does the plan;
 // a plan generated after Up and Down in the wizard has the group count the wizard showed.
 #include "app/SampleShifts.h"
-#include "core/Frame.h"
+#include "core/frame/Frame.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
 #include "plans/SBPData.h"

@@ -388,6 +388,24 @@ TEST_F(Spreadsheet, EditCellCompletesCancelsOrMovesOn)
     EXPECT_EQ(Prop_(Prop::Selected), 3);
 }
 
+// The field left by the mouse or a command (the renderer says so with its text): the edit is
+// complete in its cell, the cursor stays there, and the list has the focus again unless the planner
+// went to another control.
+TEST_F(Spreadsheet, AFieldLeftByTheMouseCompletesTheEditWhereItStands)
+{
+    Open();
+    driver.ChooseRow(w, 1, 2, 3);
+    driver.Key(w, 1, Key::F2);
+    const int field = static_cast<int>(Prop_(Prop::Focus, 0));
+    ASSERT_NE(field, 1);
+    driver.Leave(w, field, "Neu");
+    EXPECT_EQ(GridWindow::editResult, EDITCELL_COMPLETED);
+    EXPECT_EQ(GridWindow::editValue, "Neu");
+    EXPECT_EQ(Prop_(Prop::Column), 3);
+    EXPECT_EQ(Prop_(Prop::Edit, 1, 3), 0);
+    EXPECT_EQ(Prop_(Prop::Focus, 0), 1);
+}
+
 TEST_F(Spreadsheet, AnotherControlEndsTheEditKeepingTheTextAndGetsItsEventAfterwards)
 {
     Open();
