@@ -12,6 +12,9 @@
 // showing what was typed meanwhile. A text its picture cannot read is said in a message box, once
 // per text, and the field keeps the focus. A text picture ("@s40") limits what can be typed. The
 // place reported for a window of its own is that of its frame, as it is put back by its frame.
+//
+// The member functions lie in WindowView*.cpp by concern; WindowView.cpp says which file holds what.
+#include "platform/qt/Anchoring.h"
 #include "platform/qt/Host.h"
 #include "platform/ui/WindowModel.h"
 
@@ -127,8 +130,7 @@ private:
         // right of the row below the list follows the right edge of a narrower window.
         QRect laidOut;
         QRect firstDesigned;             // units: the place the first sync found
-        bool growX = false, growY = false, moveY = false, moveX = false;
-        int slackX = 0;                  // units: how much narrower the window may get for it
+        Anchors anchors;
         // A splitter (a box with the splitter cursor): its place in units at the last sync and,
         // while the mouse holds it, the mouse's screen height at the press (-1: not held), the
         // widget's top then (pixels) and its place then (units).

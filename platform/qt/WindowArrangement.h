@@ -1,0 +1,24 @@
+#pragma once
+// Where windows stand: a window kept on a screen, and the windows inside the frame's area side by
+// side ("nebeneinander") or making room for a window the program puts at the area's edge. Free
+// functions on Qt's windows, used by WindowView when it places a window and runs the frame's
+// standard actions.
+#include <QPoint>
+#include <QSize>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// Moves a window (and, if need be, shrinks it) onto the screen that holds its top left corner,
+// else onto the primary one.
+void KeepOnScreen(QPoint& at, QSize& size);
+
+// The area's open windows side by side, in as few rows as their least sizes allow.
+void TileInArea(QMdiArea* area);
+
+// The area's windows reaching into the column from `edge` rightwards move left of it and give up
+// width, for `side` standing there.
+void MakeRoomLeftOf(QMdiSubWindow* side, int edge);
+
+// The area's windows above `below` that reach below its top end above it and give up height.
+void MakeRoomAbove(QMdiSubWindow* below);
