@@ -124,6 +124,7 @@ private:
         std::string refused;             // the picture's message for the text on the screen
         std::string told;                // the refused text the planner was last told of
         std::vector<int> alertKeys;
+        int spinAgreed = INT_MIN;        // a spin box: the value it showed when it last agreed with the model
         int maxLength = 0;               // what a text picture can hold (0: no limit)
         int64_t rows = -1;               // drop lists: rows shown
         uint64_t rowsStamp = 0;

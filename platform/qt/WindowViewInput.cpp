@@ -82,6 +82,8 @@ bool WindowView::CommitEdit(int control, bool left, bool tell, bool* sent)
     v.widget->setProperty("varnRefused", QVariant());
     v.screenText = s;
     v.takenText = s;
+    if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()))
+        v.spinAgreed = spin->value();
     int win = id_;
     if (left)
         host_.Input([win, control, s] { return InputLeave(win, control, s); });
@@ -97,10 +99,12 @@ bool WindowView::SameText(const Ctl& v, const std::string& shown, const std::str
     if (shown == model)
         return true;
     if (v.kind == ControlKind::Spin) {
-        // The value, without the picture's room around it.
+        // The value, without the picture's room around it; or the value the box came to when it
+        // was last given the model's (one outside its range, or none, shows as the nearest it
+        // holds): not a change of the planner's.
         bool a = false, b = false;
         const int x = Q(shown).trimmed().toInt(&a), y = Q(model).trimmed().toInt(&b);
-        return a && b && x == y;
+        return a && ((b && x == y) || (model == v.screenText && x == v.spinAgreed));
     }
     // The same text with the editor's line breaks.
     return v.kind == ControlKind::Text && Q(shown) == Q(model).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -471,6 +471,7 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
             // Also when the value is the same but the box still shows a text typed before.
             if (s->value() != value || s->cleanText() != QString::number(value))
                 s->setValue(value);
+            v.spinAgreed = s->value();
         });
         break;
     }
