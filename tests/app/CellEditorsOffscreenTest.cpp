@@ -353,8 +353,9 @@ TEST_P(CellEditors, EveryWayOfLeavingTheEditorShowsAndKeepsWhatWasTyped)
         EXPECT_EQ(Editor(), nullptr) << "the editor stays open";
         ListView* l = List(g.list);
         EXPECT_EQ(l->Look(c.row, c.column).text, c.typed) << "the cell does not show what was typed";
-        if (how == Leave::SaveKey)
+        if (how == Leave::SaveKey) {
             EXPECT_FALSE(UndoEnabled()) << "after saving there is a step to undo";
+        }
         if (how == Leave::OtherPane)
             Shot(top, QStringLiteral("zelle_verlassen_%1").arg(QString::fromUtf8(g.name)));
         // An editor still open is cancelled, so that the next row starts clean.
@@ -398,8 +399,9 @@ TEST_F(Worksheet, TheTableInspectorsGroupCountIsWhatThePlanHas)
     QTabWidget* pages = renderer->WindowWidget(inspector)->window()->findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("AZP"))
+        if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("AZP")) {
             ASSERT_NO_FATAL_FAILURE(ClickInto(pages->tabBar(), pages->tabBar()->tabRect(i).center()));
+        }
     QSpinBox* spin = spinOf();
     ASSERT_NE(spin, nullptr);
     ASSERT_TRUE(spin->isVisible());
