@@ -378,6 +378,115 @@ TEST_P(CellEditors, EveryWayOfLeavingTheEditorShowsAndKeepsWhatWasTyped)
 INSTANTIATE_TEST_SUITE_P(Grids, CellEditors, ::testing::ValuesIn(kGrids),
                          [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
+// A head count the grid refuses ("zz", one above 255): leaving the editor by Tab, Return, a click
+// into another pane or Strg+S (which saves the plan without it) brings the message once and keeps
+// the editor open with the typed text selected; nothing moves on and nothing is stored. Put right
+// and left the same way, the cell has the count, also after save, close and reopen. Escape after a
+// refused count leaves the cell as it was.
+struct RefusedCase {
+    Leave how;
+    const char* refused;
+    const char* corrected;     // "" for Escape after the refusal
+};
+
+const RefusedCase kRefused[] = {
+    {Leave::Tab, "zz", "7"},
+    {Leave::Return, "300", "8"},
+    {Leave::OtherPane, "zz", "9"},
+    {Leave::SaveKey, "zz", "6"},
+    {Leave::Return, "zz", ""},
+};
+
+class RefusedCounts : public Worksheet, public ::testing::WithParamInterface<GridCase> {
+protected:
+    // The titles of the program's message windows that came up, each answered with "OK".
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> titles;
+        for (int round = 0; round < 5; ++round) {
+            EXPECT_TRUE(renderer->Settle());
+            int newest = 0;
+            {
+                Runtime::HostBaton b;
+                for (int id : WindowList()) {
+                    const WindowModel* m = WindowFind(id);
+                    QWidget* w = m && m->state == WindowState::Open ? renderer->WindowWidget(id) : nullptr;
+                    if (w && w->isWindow() && id != frameWindow)
+                        newest = std::max(newest, id);
+                }
+                if (newest)
+                    titles.push_back(PropertyGet(newest, 0, Prop::Text, 0).Str());
+            }
+            if (!newest)
+                break;
+            QAbstractButton* ok = Button(newest, QStringLiteral("OK"));
+            EXPECT_NE(ok, nullptr) << "a message without OK";
+            if (!ok)
+                break;
+            Click(ok);
+        }
+        return titles;
+    }
+    std::string EditorText()
+    {
+        QWidget* w = Editor();
+        auto* line = w ? qobject_cast<QLineEdit*>(w) : nullptr;
+        if (w && !line)
+            line = w->findChild<QLineEdit*>();
+        return line ? line->text().toStdString() + (line->selectedText() == line->text() ? "" : " (not selected)") : "(no editor)";
+    }
+};
+
+TEST_P(RefusedCounts, ARefusedCountKeepsTheEditorOpenUntilPutRight)
+{
+    const GridCase& g = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    std::vector<Cell> cells = Cells(g);
+    ASSERT_GE(cells.size(), std::size(kRefused)) << "too few cells in sight";
+    std::vector<Cell> kept;
+    for (size_t i = 0; i < std::size(kRefused); ++i) {
+        const RefusedCase& r = kRefused[i];
+        SCOPED_TRACE(std::string(Name(r.how)) + " after \"" + r.refused + "\"");
+        Cell c = cells[i];
+        const std::string old = List(g.list)->Look(c.row, c.column).text;
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(g, {c.row, c.column, r.refused}));
+        ASSERT_NO_FATAL_FAILURE(LeaveBy(r.how, g, c, c));
+        EXPECT_EQ(Messages(), std::vector<std::string>{g.name == std::string("Schichtbedarf") ? "Schichtbedarf" : "Arbeitskräftebedarf"});
+        EXPECT_EQ(EditorText(), r.refused) << "the editor does not hold the refused text";
+        EXPECT_EQ(List(g.list)->Look(c.row, c.column).text, old);
+        if (*r.corrected) {
+            // The refused text is selected: typing replaces it.
+            ASSERT_NO_FATAL_FAILURE(Type(r.corrected));
+            ASSERT_TRUE(renderer->Settle());
+            ASSERT_NO_FATAL_FAILURE(LeaveBy(r.how, g, c, c));
+            EXPECT_TRUE(Messages().empty());
+            if (r.how == Leave::Tab && Editor()) {
+                Key(Qt::Key_Escape);
+                ASSERT_TRUE(renderer->Settle());
+            }
+            c.typed = r.corrected;
+        } else {
+            Key(Qt::Key_Escape);
+            ASSERT_TRUE(renderer->Settle());
+            EXPECT_TRUE(Messages().empty());
+            c.typed = old;
+        }
+        EXPECT_EQ(Editor(), nullptr) << "the editor stays open";
+        EXPECT_EQ(List(g.list)->Look(c.row, c.column).text, c.typed);
+        kept.push_back(c);
+    }
+    Shot(top, QStringLiteral("zahl_abgelehnt_%1").arg(QString::fromUtf8(g.name)));
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+    ListView* l = List(g.list);
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && l->Look(kept.front().row, kept.front().column).known; }));
+    for (const Cell& c : kept)
+        EXPECT_EQ(l->Look(c.row, c.column).text, c.typed) << "row " << c.row << ", column " << c.column;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RefusedCounts, ::testing::Values(kGrids[0], kGrids[1]),
+                         [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
 // The table inspector's group count: Up, Up, Down with the arrow keys, the same with the wheel,
 // then a number typed and taken with Return; each time the box and the plan have that many groups,
 // and the last one is what is saved and opened again.
