@@ -350,6 +350,12 @@ void CArbeitsblatt::UpdateButtons()
 {
     if (!IsActive())
         return;
+    // Asked by another thread (the frame saving the project): the buttons are the window's, set on
+    // its own thread, which refreshes the menu items beside them too.
+    if (THREAD != 0 && ThreadCurrent() != THREAD) {
+        PostToOwner(EventRefresh);
+        return;
+    }
     // No pane selected: nothing to edit, undo or redo.
     ControlEnable(UNDOFEQ, CURRENTSAVABLE && CURRENTSAVABLE->CanUndo(1));
     ControlEnable(REDOFEQ, CURRENTSAVABLE && CURRENTSAVABLE->CanRedo(1));

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -480,7 +482,7 @@ void CSpreadsheet::Paint()
     WindowSetTarget(before);
 }
 
-int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
+int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value, CellCheck check)
 {
     const int window = ListWindow();
     const int before = WindowSetTarget(window);
@@ -492,14 +494,54 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
     int result = EDITCELL_COMPLETED;
     int keyAfter = 0;
     bool repost = false;
+    bool left = false;          // the planner went elsewhere: the focus stays where it went
     Event pending;
+    // The text refused last: the same text leaving again by the mouse or by the message's own
+    // window taking the focus is kept without a second message; a key of the editor asks again.
+    std::optional<PropValue> refused;
+    std::vector<Event> deferred;        // events that came while a refused value was in the editor
+    // The focus back in the editor, its text selected to be typed over.
+    auto keepEditing = [&] {
+        if (!WindowExists(window) || !editor.FEQ)
+            return;
+        if (PropertyGet(0, Prop::Focus).Int() != editor.FEQ) {
+            // The planner took the focus elsewhere. The window moves it only where the program
+            // put it last, which was this field already: a field made anew takes it for sure.
+            const int old = editor.FEQ;
+            const UseVar use = editor.USEVAR;
+            editor.Init(FEQ, static_cast<int>(column), use);
+            ControlDestroy(old);
+        }
+        ControlSelect(editor.FEQ);
+        PropertySet(editor.FEQ, Prop::SelStart, 1);
+        PropertySet(editor.FEQ, Prop::SelEnd, static_cast<long long>(copy.Str().size() + 1));
+    };
+    // Whether the edit may end with the value the field holds; if not, the planner goes on in it.
+    auto accepted = [&](bool byKey) {
+        if (!check)
+            return true;
+        ControlUpdate(editor.FEQ);
+        const bool again = refused && refused->Str() == copy.Str();
+        if (!(again && !byKey) && check(copy))
+            return true;
+        refused = copy;
+        keepEditing();
+        return false;
+    };
     while (WindowAccept(window)) {
         const int code = EventCurrent();
         if (code == EVENT_TIMER || code == EVENT_SUSPEND || code == EVENT_RESUME) {
             EventSkipDefault();
             continue;
         }
-        // Focus arriving somewhere is no user action.
+        // Focus arriving somewhere is no user action. Only a refused text still in the editor keeps
+        // it there: the window, active again after the message, gives it back to where it went.
+        if (code == EVENT_SELECTED && refused && EventControl() != editor.FEQ) {
+            ControlUpdate(editor.FEQ);
+            if (copy.Str() == refused->Str())
+                keepEditing();
+            continue;
+        }
         if (code == EVENT_LOSE_FOCUS || code == EVENT_GAIN_FOCUS || code == EVENT_SELECTED)
             continue;
         if (EventControl() == editor.FEQ && !IsWindowEvent(code)) {
@@ -511,6 +553,8 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
                 break;
             }
             ControlUpdate(editor.FEQ);
+            if (!accepted(a != EditAction::Left))
+                continue;
             switch (a) {
             case EditAction::Forward:
                 if (ListProperty(Prop::ColumnExists, static_cast<int>(column + ZELLENBREITE)))
@@ -526,25 +570,45 @@ int CSpreadsheet::EditCell(FwEditInPlace& editor, UseVar value)
                 break;
             case EditAction::NextRecord: keyAfter = Key::DOWN; break;
             case EditAction::PreviousRecord: keyAfter = Key::UP; break;
+            case EditAction::Left: left = true; break;
             default: break;
             }
             break;
         }
-        // Anything else ends the edit; it is handled once the edit is over.
-        pending = EventCurrentRecord();
-        repost = true;
+        // Anything else ends the edit; it is handled once the edit is over. With a refused value
+        // the planner's action on another control is not carried out, the window's and the
+        // program's own events wait for the edit's end, and closing goes on without the value.
+        const Event event = EventCurrentRecord();   // the check's message has events of its own
         EventSkipDefault();
+        if (!accepted(false)) {
+            if (code == EVENT_CLOSE_WINDOW || code == EVENT_CLOSE_DOWN) {
+                result = EDITCELL_CANCELLED;
+                pending = event;
+                repost = true;
+                break;
+            }
+            if (IsWindowEvent(code) || code >= EventRefresh)
+                deferred.push_back(event);
+            continue;
+        }
+        pending = event;
+        repost = true;
         break;
     }
+    // The list gets the focus back, unless the planner took it to another control of the window.
+    const bool focusBack = !left || PropertyGet(0, Prop::Focus).Int() == editor.FEQ;
     editor.Kill();
     editor.USEVAR = UseVar();   // it was bound to the copy, which ends here
     if (result == EDITCELL_COMPLETED)
         value.Set(copy);
     if (WindowExists(window)) {
-        ControlSelect(FEQ);
+        if (focusBack)
+            ControlSelect(FEQ);
         if (keyAfter)
             InputKey(window, FEQ, keyAfter);
     }
+    for (const Event& e : deferred)
+        EventPost(e);
     if (repost)
         EventPost(pending);
     WindowSetTarget(before);

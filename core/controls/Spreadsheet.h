@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FwEditInPlace;
@@ -34,6 +35,10 @@ struct SpreadsheetCursorShapes {
 constexpr int EDITCELL_COMPLETED = 1;
 constexpr int EDITCELL_CANCELLED = 2;
 
+// A check of an edited cell's value before the edit ends with it: false refuses it, after the check
+// has told the planner why.
+using CellCheck = std::function<bool(const PropValue&)>;
+
 class CSpreadsheet : public CVLB {
 public:
     CSpreadsheet();
@@ -56,8 +61,10 @@ public:
     bool TakeWindowMessage(const WindowMessage& message) override;
     void AfterWindowMessage(const WindowMessage& message) override;
 
-    // Edits the list's current column in place with `editor`, bound to `value`.
-    virtual int EditCell(FwEditInPlace& editor, UseVar value);
+    // Edits the list's current column in place with `editor`, bound to `value`. A value `check`
+    // refuses keeps the editor open, its text selected, and what tried to end the edit is dropped;
+    // Escape cancels unchecked.
+    virtual int EditCell(FwEditInPlace& editor, UseVar value, CellCheck check = {});
     // With a cell: the cursor goes there; without: it takes the list's current cell.
     virtual void SetCursor(const SpreadsheetCell* cell = nullptr);
     virtual void SetSelection(const SpreadsheetSelection& selection);

@@ -250,7 +250,8 @@ bool CTree::EditRowText(std::string& text)
             continue;
         if (EventControl() == editor.FEQ && !IsWindowEvent(code)) {
             EditAction a = editor.TakeEvent(code);
-            if (a == EditAction::Complete) {
+            // Enter, or the field left by the mouse or a command: the name is taken.
+            if (a == EditAction::Complete || a == EditAction::Left) {
                 ControlUpdate(editor.FEQ);
                 completed = true;
                 break;

@@ -49,6 +49,8 @@ void FwEditInPlace::SetAlerts()
 
 EditAction FwEditInPlace::TakeEvent(int event)
 {
+    if (event == EVENT_ACCEPTED && EventCurrentRecord().left)
+        return EditAction::Left;
     if (event != EVENT_ALERT_KEY)
         return EditAction::None;
     switch (EventKeyCode()) {

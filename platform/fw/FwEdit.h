@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-enum class EditAction { None, Forward, Backward, Complete, Cancel, NextRecord, PreviousRecord, Ignore };
+// What an in-place editor makes of an event of its field. `Left`: the planner left the field by
+// the mouse (another cell, pane or window, a menu) or a command ran meanwhile; the field was taken
+// as it stood, and the edit is complete where it is.
+enum class EditAction { None, Forward, Backward, Complete, Cancel, NextRecord, PreviousRecord, Ignore, Left };
 
 class FwEditInPlace {
 public:
@@ -16,7 +19,8 @@ public:
     virtual void Init(int list, int column, UseVar use);
     virtual void CreateControl();      // an entry; derived editors make other kinds
     // Tab/Enter/Escape/Up/Down map to the actions; other keys, Left and Right among them, are the
-    // field's own (an editor that wants them alerts them in SetAlerts).
+    // field's own (an editor that wants them alerts them in SetAlerts). The field left some other
+    // way (an Accepted that says so) is Left.
     virtual EditAction TakeEvent(int event);
     virtual void Kill();               // removes the field
     virtual void SetAlerts();          // the keys the field reports

@@ -237,6 +237,10 @@ void HeadlessDriver::Type(int window, int control, const std::string& text)
 {
     DRIVER_ACT(InputType(window, control, text), "Eingeben");
 }
+void HeadlessDriver::Leave(int window, int control, const std::string& text)
+{
+    DRIVER_ACT(InputLeave(window, control, text), "Eingeben und verlassen");
+}
 void HeadlessDriver::Check(int window, int control, bool on) { DRIVER_ACT(InputCheck(window, control, on), "Ankreuzen"); }
 void HeadlessDriver::Choose(int window, int control) { DRIVER_ACT(InputChoose(window, control), "Wählen"); }
 void HeadlessDriver::ChooseRow(int window, int control, int64_t row, int column)

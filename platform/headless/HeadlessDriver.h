@@ -66,6 +66,8 @@ public:
     void Press(int window, int control);
     void Press(int window, const std::string& nameOrText);
     void Type(int window, int control, const std::string& text);
+    // Typed, then left without a key of the field (a click elsewhere, a menu, a command).
+    void Leave(int window, int control, const std::string& text);
     void Check(int window, int control, bool on);
     void Choose(int window, int control);                       // radio or tab
     void ChooseRow(int window, int control, int64_t row, int column = 0);

@@ -183,9 +183,50 @@ void Renderer::SchedulePump()
 
 void Renderer::Input(std::function<std::string()> action)
 {
-    pending_.push_back(std::move(action));
+    // Behind a command that waits for another thread's answer, in the user's order.
+    if (!held_.empty())
+        held_.push_back({0, std::move(action)});
+    else
+        pending_.push_back(std::move(action));
     // Not at once: the widget that reports the input may go in the sync that follows.
     SchedulePump();
+}
+
+int Renderer::CommitFieldElsewhere(int window)
+{
+    for (auto& [id, view] : views_)
+        if (id != window && view->CommitFocusedField())
+            return view->Thread();
+    return 0;
+}
+
+void Renderer::InputWhenAnswered(int thread, std::function<std::string()> action)
+{
+    if (held_.empty())
+        heldSince_.start();
+    held_.push_back({thread, std::move(action)});
+    SchedulePump();
+}
+
+void Renderer::ReleaseHeld()
+{
+    // Only once what went before has been delivered: the thread has it in its queue by then.
+    if (held_.empty() || !pending_.empty())
+        return;
+    auto answered = [](int thread) {
+        for (const Runtime::ThreadInfo& t : Runtime::Threads())
+            if (t.id == thread)
+                return t.queued == 0 &&
+                       (t.state == Runtime::ThreadState::WaitingEvent || t.state == Runtime::ThreadState::WaitingRequest);
+        return true;
+    };
+    // A thread busy with a long piece of work holds no command for longer than this.
+    constexpr int kMostMs = 3000;
+    while (!held_.empty() && (held_.front().thread == 0 || answered(held_.front().thread) || heldSince_.elapsed() > kMostMs)) {
+        pending_.push_back(std::move(held_.front().action));
+        held_.erase(held_.begin());
+        heldSince_.start();
+    }
 }
 
 // ---- the pump ---------------------------------------------------------------------------------
@@ -195,6 +236,7 @@ void Renderer::Pump()
     if (pumping_ || !started_)
         return;
     pumping_ = true;
+    ReleaseHeld();
     if (!pending_.empty() && Runtime::HostTryAcquire(0)) {
         // A thread that gave way in the middle of its work goes on working after the input:
         // waiting for it to go idle would only hold up the screen.
@@ -736,7 +778,7 @@ bool Renderer::Settle(int timeoutMs)
     while (clock.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         Pump();
-        bool idle = Runtime::IsIdle() && pending_.empty() && !pumpQueued_ &&
+        bool idle = Runtime::IsIdle() && pending_.empty() && held_.empty() && !pumpQueued_ &&
                     std::none_of(views_.begin(), views_.end(), [](const auto& v) { return v.second->HasAlertedKeys(); });
         // Idle twice in a row: the last round's drawing raised no new input.
         quiet = idle ? quiet + 1 : 0;

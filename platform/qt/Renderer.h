@@ -15,6 +15,7 @@
 #include "platform/ui/Report.h"
 #include "platform/ui/Runtime.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,8 @@ public:
 
     void Wake() override;
     void Input(std::function<std::string()> action) override;
+    int CommitFieldElsewhere(int window) override;
+    void InputWhenAnswered(int thread, std::function<std::string()> action) override;
     bool Syncing() const override { return syncing_; }
 
 signals:
@@ -117,6 +120,15 @@ private:
     Options options_;
     std::map<int, std::unique_ptr<WindowView>> views_;
     std::vector<std::function<std::string()>> pending_;
+    // Input held until a thread has answered (0: none to wait for), in the user's order, and since
+    // when the first one waits.
+    struct Held {
+        int thread = 0;
+        std::function<std::string()> action;
+    };
+    std::vector<Held> held_;
+    QElapsedTimer heldSince_;
+    void ReleaseHeld();
     std::vector<std::string> refusals_;
     std::map<int, int> returnTo_;           // dialog window id -> the window it was opened over
     std::map<int, Shown> shown_;            // request id -> its dialog or menu

@@ -88,6 +88,9 @@ public:
     // taken with the program's correction. Outside the host's baton.
     void ReplayAlertedKeys();
     bool HasAlertedKeys() const { return !alertedKeys_.empty(); }
+    // The field of this window the planner is in goes to the model when its text changed (before
+    // a command of another window runs); true when a text went.
+    bool CommitFocusedField();
 
 signals:
     // A standard action that is not the window's own (printer set-up, help on help).
@@ -121,7 +124,7 @@ private:
         std::string refused;             // the picture's message for the text on the screen
         std::string told;                // the refused text the planner was last told of
         std::vector<int> alertKeys;
-        int spinValue = INT_MIN;         // a spin box: the value the last sync showed
+        int spinAgreed = INT_MIN;        // a spin box: the value it showed when it last agreed with the model
         int maxLength = 0;               // what a text picture can hold (0: no limit)
         int64_t rows = -1;               // drop lists: rows shown
         uint64_t rowsStamp = 0;
@@ -187,18 +190,27 @@ private:
     void FillDropList(ControlModel& c, Ctl& v, QComboBox* box);
     int ControlOf(QObject* o) const;
     // The field's text to the model; false when its picture refuses it (the field keeps the text,
-    // the picture's message shows).
-    bool CommitEdit(int control);
+    // and with `tell` the picture's message shows). `left`: the planner left the field (its
+    // Accepted says so), else it stays in it (a spin box stepped). `sent`: set when a text went.
+    bool CommitEdit(int control, bool left = true, bool tell = true, bool* sent = nullptr);
+    // Whether a field's text and the model's say the same (a spin box's value, a text's line breaks).
+    bool SameText(const Ctl& v, const std::string& shown, const std::string& model) const;
+    // The planner is typing into the field (it has the focus and a text the model has not heard
+    // of), or it holds a refused text: it keeps what it shows.
+    bool Typing(const Ctl& v) const;
+    // The focus went to a push button of this window: a field left for it lets the button decide
+    // whether a refused text is told (OK) or dropped (Abbrechen).
+    bool FocusOnOwnButton() const;
     // What an edit control shows (an entry, a text, a spin box, an editable combo); false for others.
     bool ScreenOf(const Ctl& v, std::string& text) const;
     // False, with the planner told why, when the field's picture cannot read the text.
-    bool PictureTakes(Ctl& v, const std::string& text);
+    bool PictureTakes(Ctl& v, const std::string& text, bool tell = true);
     // Says in a message over the window why a field refuses its text, once for each text refused.
     void TellRefused(Ctl& v, const std::string& text);
     // Every field whose text differs from the model's goes to the model (before a press, a change
     // of tab, a close or the window losing the focus), so nothing typed is lost; false when a field
     // refused its text (it then has the focus).
-    bool CommitAll();
+    bool CommitAll(bool tell = true);
     void FocusRefused();
     void RevertRefused();
     bool HandleKey(QObject* watched, QKeyEvent* e);

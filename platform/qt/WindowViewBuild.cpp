@@ -103,16 +103,22 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     int id = c.id, win = id_;
     QtHost* host = &host_;
     // Whatever a button or menu item starts reads the fields as they stand on the screen.
-    // A field that refuses its text stops the default button (its OK); any other button goes on
-    // with what the model holds, and the field shows that again.
+    // A field that refuses its text stops the default button (its OK), which says why; any other
+    // button goes on with what the model holds without a word, and the field shows that again.
+    // A field being worked on in another window (a cell editor of the worksheet under the frame's
+    // "Speichern") goes to its program before the command runs.
     auto press = [this, host, win, id] {
-        if (!CommitAll()) {
-            auto self = ctls_.find(id);
-            if (self != ctls_.end() && self->second.kind == ControlKind::Button && self->second.isDefault)
+        auto self = ctls_.find(id);
+        const bool isDefault = self != ctls_.end() && self->second.kind == ControlKind::Button && self->second.isDefault;
+        if (!CommitAll(isDefault)) {
+            if (isDefault)
                 return;
             RevertRefused();
         }
-        host->Input([win, id] { return InputPress(win, id); });
+        if (const int thread = host->CommitFieldElsewhere(win))
+            host->InputWhenAnswered(thread, [win, id] { return InputPress(win, id); });
+        else
+            host->Input([win, id] { return InputPress(win, id); });
     };
 
     QWidget* area = client_;
@@ -266,7 +272,11 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     }
     case ControlKind::Entry: {
         auto* e = new QLineEdit(parentWidget);
-        QObject::connect(e, &QLineEdit::editingFinished, this, [this, id] { CommitEdit(id); });
+        // Left, the field is taken by its FocusOut (which knows where the focus went).
+        QObject::connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+            if (e->hasFocus())
+                CommitEdit(id);
+        });
         std::string pic = c.Get(Prop::Picture).Str();
         if (pic.size() > 1 && (pic[1] == 'n' || pic[1] == 'N' || pic[1] == 'P'))
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -294,7 +304,8 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     case ControlKind::Spin: {
         auto* s = new QSpinBox(parentWidget);
         s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, this, [this, id](int) { CommitEdit(id); });
+        // A step (arrow key, wheel, its buttons) goes to the model at once; the box keeps the focus.
+        QObject::connect(s, &QSpinBox::valueChanged, this, [this, id](int) { CommitEdit(id, false); });
         QObject::connect(s, &QSpinBox::editingFinished, this, [this, id] { CommitEdit(id); });
         w = s;
         break;
@@ -336,7 +347,10 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
                 host_.Input([win, id, index] { return InputChooseRow(win, id, index + 1); });
         });
         if (box->lineEdit())
-            QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, id] { CommitEdit(id); });
+            QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, id] {
+                if (box->hasFocus())
+                    CommitEdit(id);
+            });
         w = box;
         break;
     }

@@ -51,7 +51,7 @@ bool Storable(const QString& typed)
 
 // ---- input ----------------------------------------------------------------------------------
 
-bool WindowView::CommitEdit(int control)
+bool WindowView::CommitEdit(int control, bool left, bool tell, bool* sent)
 {
     if (host_.Syncing())
         return true;
@@ -65,25 +65,77 @@ bool WindowView::CommitEdit(int control)
     // Handed to the program with a key it has not answered yet: the program has the text already.
     if (Awaited(v.id))
         return true;
-    if (s == v.screenText) {
-        v.refused.clear();
+    if (SameText(v, s, v.screenText)) {
+        // Typed back to what the model holds: nothing to take, nothing refused.
+        if (!v.refused.empty()) {
+            v.refused.clear();
+            v.told.clear();
+            v.widget->setProperty("varnRefused", QVariant());
+        }
         return true;
     }
-    if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()); spin && spin->value() == v.spinValue)
-        return true;                        // the value shown, without the picture's text around it
-    if (v.kind == ControlKind::Text && Q(s) == Q(v.screenText).replace(QLatin1String("\r\n"), QLatin1String("\n")))
-        return true;                        // the same text with the editor's line breaks
     // A field with a picture takes only what its picture reads; the text stays for correcting.
-    if (!PictureTakes(v, s))
+    if (!PictureTakes(v, s, tell))
         return false;
     v.refused.clear();
     v.told.clear();
     v.widget->setProperty("varnRefused", QVariant());
     v.screenText = s;
     v.takenText = s;
+    if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()))
+        v.spinAgreed = spin->value();
     int win = id_;
-    host_.Input([win, control, s] { return InputType(win, control, s); });
+    if (left)
+        host_.Input([win, control, s] { return InputLeave(win, control, s); });
+    else
+        host_.Input([win, control, s] { return InputType(win, control, s); });
+    if (sent)
+        *sent = true;
     return true;
+}
+
+bool WindowView::SameText(const Ctl& v, const std::string& shown, const std::string& model) const
+{
+    if (shown == model)
+        return true;
+    if (v.kind == ControlKind::Spin) {
+        // The value, without the picture's room around it; or the value the box came to when it
+        // was last given the model's (one outside its range, or none, shows as the nearest it
+        // holds): not a change of the planner's.
+        bool a = false, b = false;
+        const int x = Q(shown).trimmed().toInt(&a), y = Q(model).trimmed().toInt(&b);
+        return a && ((b && x == y) || (model == v.screenText && x == v.spinAgreed));
+    }
+    // The same text with the editor's line breaks.
+    return v.kind == ControlKind::Text && Q(shown) == Q(model).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+bool WindowView::Typing(const Ctl& v) const
+{
+    if (!v.refused.empty())
+        return true;
+    if (!v.widget || !v.widget->hasFocus())
+        return false;
+    std::string shown;
+    return ScreenOf(v, shown) && !SameText(v, shown, v.screenText);
+}
+
+bool WindowView::FocusOnOwnButton() const
+{
+    auto* to = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    return to && ControlOf(to) != 0;
+}
+
+bool WindowView::CommitFocusedField()
+{
+    QWidget* focus = QApplication::focusWidget();
+    const int control = focus ? ControlOf(focus) : 0;
+    auto it = ctls_.find(control);
+    if (it == ctls_.end() || !it->second.widget || !(it->second.widget == focus || it->second.widget->isAncestorOf(focus)))
+        return false;
+    bool sent = false;
+    CommitEdit(control, true, true, &sent);
+    return sent;
 }
 
 bool WindowView::ScreenOf(const Ctl& v, std::string& text) const
@@ -103,7 +155,7 @@ bool WindowView::ScreenOf(const Ctl& v, std::string& text) const
     return true;
 }
 
-bool WindowView::PictureTakes(Ctl& v, const std::string& text)
+bool WindowView::PictureTakes(Ctl& v, const std::string& text, bool tell)
 {
     if (v.kind != ControlKind::Entry || v.picture.empty())
         return true;
@@ -113,8 +165,10 @@ bool WindowView::PictureTakes(Ctl& v, const std::string& text)
     PictureInput in = ParsePicture(text, v.picture);
     v.refused = in.message.empty() ? std::string("Diese Eingabe ist hier nicht möglich.") : in.message;
     v.widget->setProperty("varnRefused", Q(v.refused));
-    ShowStatus(Q(v.refused));
-    TellRefused(v, text);
+    if (tell) {
+        ShowStatus(Q(v.refused));
+        TellRefused(v, text);
+    }
     return false;
 }
 
@@ -172,16 +226,17 @@ void WindowView::RevertRefused()
         }
 }
 
-bool WindowView::CommitAll()
+bool WindowView::CommitAll(bool tell)
 {
     bool all = true;
     for (auto& [id, v] : ctls_) {
         if (auto* spin = qobject_cast<QSpinBox*>(v.widget.data()))
             spin->interpretText();          // a changed value commits through valueChanged
-        else if (v.kind == ControlKind::Entry || v.kind == ControlKind::Text || v.kind == ControlKind::Combo)
-            all = CommitEdit(id) && all;
+        if (v.kind == ControlKind::Entry || v.kind == ControlKind::Text || v.kind == ControlKind::Combo ||
+            v.kind == ControlKind::Spin)
+            all = CommitEdit(id, true, tell) && all;
     }
-    if (!all)
+    if (!all && tell)
         FocusRefused();
     return all;
 }
@@ -234,6 +289,17 @@ bool WindowView::HandleKey(QObject* watched, QKeyEvent* e)
         // A control claims its alert keys; the window only wants to hear of Tab and Enter before
         // they do what they do.
         const bool moves = code == Key::TAB || code == Key::SHIFT_TAB || code == Key::ENTER || code == Key::SHIFT_ENTER;
+        // A text its picture cannot read is marked refused (the planner hears of it once the
+        // program has answered the key, which may make a time of "24:30"): what the window shows
+        // again meanwhile does not replace it.
+        if (moves && v && v->widget) {
+            std::string typed;
+            if (ScreenOf(*v, typed) && !SameText(*v, typed, v->screenText) && PictureTakes(*v, typed, false)) {
+                v->refused.clear();         // corrected
+                v->told.clear();
+                v->widget->setProperty("varnRefused", QVariant());
+            }
+        }
         if (byWindow && !byControl && moves)
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 alertedKeys_.push_back({control, w, e->key(), e->modifiers(), e->text()});
@@ -243,8 +309,9 @@ bool WindowView::HandleKey(QObject* watched, QKeyEvent* e)
         // key unless the program has (Tab and Enter leave the field).
         std::string screen;
         const bool hasScreen = v && v->widget && ScreenOf(*v, screen);
-        if (hasScreen)
-            v->screenText = screen;         // the model has this text now, taken or not
+        // The model has this text now, taken or not; a refused one is not what the two agree on.
+        if (hasScreen && v->refused.empty())
+            v->screenText = screen;
         host_.Input([win, control, code, screen, hasScreen]() -> std::string {
             if (hasScreen)
                 if (WindowModel* m = WindowFind(win))
@@ -415,7 +482,10 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e)
                 CommitAll();
                 e->ignore();
                 int win = id_;
-                host_.Input([win] { return InputClose(win); });
+                if (const int thread = host_.CommitFieldElsewhere(win))
+                    host_.InputWhenAnswered(thread, [win] { return InputClose(win); });
+                else
+                    host_.Input([win] { return InputClose(win); });
                 return true;
             }
             break;
@@ -499,16 +569,27 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e)
             ShowStatus(it->second.widget->statusTip());
         break;
     }
-    case QEvent::FocusOut:
-        // A field is taken whenever it loses the focus, for whatever reason; one that refuses its
-        // text keeps the focus, unless a button takes it (the button decides).
-        if (int control = ControlOf(watched); control && !CommitEdit(control) &&
-                                              static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+    case QEvent::FocusOut: {
+        // A field is taken whenever it loses the focus, for whatever reason (but to its own drop
+        // list); one that refuses its text keeps the focus, unless a push button takes it: the
+        // button decides (OK says why, Abbrechen goes on without a word).
+        const int control = ControlOf(watched);
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        auto it = ctls_.find(control);
+        if (!control || it == ctls_.end())
+            break;
+        if (reason == Qt::PopupFocusReason)
+            for (QWidget* p = QApplication::activePopupWidget(); p; p = p->parentWidget())
+                if (p == it->second.widget)
+                    return false;
+        const bool toButton = reason == Qt::MouseFocusReason && FocusOnOwnButton();
+        if (!CommitEdit(control, true, !toButton) && !toButton && reason != Qt::ActiveWindowFocusReason)
             QTimer::singleShot(0, this, [this] {
                 if (!qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
                     FocusRefused();
             });
         break;
+    }
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
         if (e->type() == QEvent::KeyPress && !Storable(static_cast<QKeyEvent*>(e)->text()))

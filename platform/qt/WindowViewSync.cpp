@@ -357,14 +357,31 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
     if (w->isEnabled() == disabled)
         w->setEnabled(!disabled);
 
+    // Every field shows the model's value, whichever way the two came apart, except while the
+    // planner is typing into it or it holds a text its picture refused (kept for correcting), and
+    // while the program has not yet answered a key that handed it the field's text.
     const bool awaited = Awaited(v.id);
-    auto setScreen = [&](auto apply) {
-        std::string screen = c.Get(Prop::ScreenText).Str();
-        if (screen != v.screenText && !awaited) {
-            v.screenText = screen;
-            v.takenText = screen;
-            apply(Q(screen));
+    bool answered = false;
+    if (!awaited && !v.refused.empty() && v.widget) {
+        // A refused text handed to the program with a key: an answer of its own (a time it made
+        // of the text) is shown; the value as it was (the window shown again) is not.
+        const std::string answer = c.Get(Prop::ScreenText).Str();
+        PropValue read;
+        if (answer != v.takenText && answer != v.screenText && PictureParse(answer, v.picture, read)) {
+            v.refused.clear();
+            v.told.clear();
+            v.widget->setProperty("varnRefused", QVariant());
+            answered = true;
         }
+    }
+    const bool keeps = awaited || (!answered && Typing(v));
+    auto setScreen = [&](auto apply) {
+        if (keeps)
+            return;
+        const std::string screen = c.Get(Prop::ScreenText).Str();
+        v.screenText = screen;
+        v.takenText = screen;
+        apply(Q(screen));
     };
     switch (v.kind) {
     case ControlKind::Button: {
@@ -431,7 +448,7 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
         t->setReadOnly(c.Get(Prop::ReadOnly).Bool());
         v.maxLength = c.Has(Prop::Picture) ? TextPictureSize(c.Get(Prop::Picture).Str()) : 0;
         setScreen([&](const QString& s) {
-            if (t->toPlainText() != s)
+            if (t->toPlainText() != QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n")))
                 t->setPlainText(s);
         });
         break;
@@ -451,9 +468,10 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
             int value = screen.trimmed().toInt(&ok);
             if (!ok)
                 value = static_cast<int>(c.Get(Prop::Value).Int());
-            v.spinValue = value;
-            if (s->value() != value)
+            // Also when the value is the same but the box still shows a text typed before.
+            if (s->value() != value || s->cleanText() != QString::number(value))
                 s->setValue(value);
+            v.spinAgreed = s->value();
         });
         break;
     }

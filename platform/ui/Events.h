@@ -127,6 +127,9 @@ struct Event {
     // An Accepted that follows a key leaving the field: delivered only when the program has not
     // taken the field's text while it handled the key.
     bool unlessTaken = false;
+    // An Accepted of a field the planner left without a key of its own (by the mouse, a menu, a
+    // command): a field that edits in place ends its edit there.
+    bool left = false;
 };
 
 // True for window events and the program's own events (they are no field events).

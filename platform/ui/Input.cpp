@@ -68,7 +68,8 @@ std::string InputPress(int window, int control)
     return {};
 }
 
-std::string InputType(int window, int control, const std::string& text)
+namespace {
+std::string TypeInto(int window, int control, const std::string& text, bool left)
 {
     WindowModel* w;
     ControlModel* c;
@@ -81,9 +82,19 @@ std::string InputType(int window, int control, const std::string& text)
     w->focus = control;
     c->Set(Prop::ScreenText, text);
     Changed(*w);
-    Post(*w, EVENT_ACCEPTED, control);
+    Event e;
+    e.code = EVENT_ACCEPTED;
+    e.control = control;
+    e.window = w->id;
+    e.left = left;
+    PostTo(*w, e);
     return {};
 }
+} // namespace
+
+std::string InputType(int window, int control, const std::string& text) { return TypeInto(window, control, text, false); }
+
+std::string InputLeave(int window, int control, const std::string& text) { return TypeInto(window, control, text, true); }
 
 std::string InputCheck(int window, int control, bool on)
 {

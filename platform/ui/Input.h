@@ -13,6 +13,9 @@ std::string InputPress(int window, int control);
 // Types a text into an entry, text, spin or combo and leaves it (EVENT_ACCEPTED, after the text
 // was taken into the use variable; EVENT_REJECTED when the picture refuses it).
 std::string InputType(int window, int control, const std::string& text);
+// The same for a field the planner left with the text on the screen (a click elsewhere, a menu, a
+// command): its Accepted says so (`Event::left`).
+std::string InputLeave(int window, int control, const std::string& text);
 // Ticks or clears a check box (EVENT_ACCEPTED).
 std::string InputCheck(int window, int control, bool on);
 // Chooses a radio of an option (EVENT_ACCEPTED of the option) or a tab of a sheet

@@ -1,8 +1,11 @@
 // Every dialog with fields, typed into as a planner types (offscreen, real keys to the focused
-// window, clicks to the top-level window): a value typed and left with Tab, with Return (the
-// default button) or with a click on another field is there when the dialog is confirmed and
-// opened again; a text the field cannot read, left with Tab, brings a German message and is not
-// stored. Each dialog runs on the program's thread in a loop, as its caller opens it again with
+// window, clicks and the wheel to the top-level window): a value typed and left with Tab, with
+// Return (the default button) or with a click on another field shows as the program took it at
+// once, and is there when the dialog is confirmed and opened again; a spin box stepped up and down
+// with the arrow keys or the wheel shows and keeps the value it came to. A text the field cannot
+// read, left with Tab or a click, brings a German message once, stays in the field selected for
+// correcting and is not stored; "Abbrechen" over such a text closes the dialog with one click and
+// no word. Each dialog runs on the program's thread in a loop, as its caller opens it again with
 // what the last run kept. A wizard's pages are walked with its buttons, Return there goes on to
 // the next page, and its button on the last page confirms; a form opened from a list is opened
 // with the list's button each time. A dialog added later is one more line in kDialogs. Beside the
@@ -58,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -76,6 +80,12 @@ struct Field {
     const char* invalid;    // a text its picture cannot read (nullptr: a text field reads anything)
     const char* firstShown = nullptr;    // how they show again (nullptr: as typed)
     const char* secondShown = nullptr;
+    // What the program keeps of the field once the dialog closed, read on the program's side
+    // (nullptr: the field as it shows when the dialog opens again).
+    std::string (*kept)() = nullptr;
+    // A spin box is stepped by this, then back (a step back after one was lost once): the way that
+    // stays inside the limits the dialog warns about.
+    int step = 1;
 };
 
 struct DialogCase {
@@ -96,6 +106,14 @@ CArbeitsblatt& NewWorksheet()
     InstallDefinitionsDialog();
     GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
     return *static_cast<CArbeitsblatt*>(GlobalProjektmanager.Projekt().GetArbeitsblatt(1));
+}
+
+// The working-time plan wizard's optimizer: the group count it was given is what the wizard keeps.
+CAZPOptimizer* gOptimizer = nullptr;
+
+std::string OptimizerGroups()
+{
+    return gOptimizer ? std::to_string(gOptimizer->GroupCount(0, true)) : "?";
 }
 
 // The settings file the wizards keep their values in, as the program sets it up (the program's
@@ -153,7 +171,7 @@ const DialogCase kDialogs[] = {
              sheet.GetDefinitionspool().EditFromWorksheet();
      },
      {{"Arbeitszeit", "?KONTAZ_MIN", "2", "3", nullptr},
-      {"Arbeitszeit", "?KONTAZ_MAX", "6", "5", nullptr},
+      {"Arbeitszeit", "?KONTAZ_MAX", "6", "5", nullptr, nullptr, nullptr, nullptr, -1},
       {"Arbeitszeit", "?WAZ", "38,00", "40,00", "viel"},
       {"Ruhezeit", "?RZ_DAUER_OHNE_AUSGLEICH", "12:00", "11:30", "elf"},
       {"Nachtschlaf", "?NS_DAUER_MIN_P1", "07:00", "07:30", "lang"},
@@ -242,11 +260,14 @@ const DialogCase kDialogs[] = {
          UseScratchProgramFiles();
          UseSettingsFile();
          CAZPOptimizer optimizer;
+         gOptimizer = &optimizer;
          for (;;)
              AZWizard(optimizer, 6, nullptr, AZWIZARD_GENERATE, 240.0);
      },
-     // The group count starts at the smallest each time; the time limit is kept.
-     {{"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
+     // The group count starts at the smallest each time: the optimizer keeps it; the time limit
+     // is kept by the wizard.
+     {{"Schichtgruppen", "?ANZAHLGRUPPEN", "7", "9", nullptr, nullptr, nullptr, OptimizerGroups},
+      {"Berechnungsdauer", "?TIMEOUT", "00:20", "01:30", "lang"}},
      "Arbeitszeitplan generieren"},
     {"Warntext", "Warnungstext",
      [] {
@@ -260,7 +281,7 @@ const DialogCase kDialogs[] = {
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
 
-enum class Leave { Tab, Return, Click };
+enum class Leave { Tab, Return, Click, Arrows, Wheel };
 
 class Fields : public PictureRun {
 protected:
@@ -370,6 +391,13 @@ protected:
                 }
         FAIL() << "no tab " << tab;
     }
+    // A picture of the window in the test folder's "screens", to look at.
+    void Shot(QWidget* w, const QString& name)
+    {
+        const std::filesystem::path folder = previous / "screens";
+        std::filesystem::create_directories(folder);
+        w->window()->grab().save(QString::fromStdString((folder / (name.toStdString() + ".png")).string()));
+    }
     // A key as the window system delivers it: to the window with the focus.
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
@@ -464,8 +492,9 @@ protected:
         }
         Press(wizardOk_);
     }
-    // Types a valid value, leaves the field as said and confirms the dialog; it closes without a word.
-    void TypeAndConfirm(const Field& f, const char* value, Leave how)
+    // Types a valid value, leaves the field as said and confirms the dialog; it closes without a
+    // word. Left with Tab or a click, the field shows `shown` at once (nullptr: not checked).
+    void TypeAndConfirm(const Field& f, const char* value, Leave how, const char* shown = nullptr)
     {
         ASSERT_NO_FATAL_FAILURE(ChooseTab(f.tab));
         QWidget* field = Widget(f.name);
@@ -476,6 +505,8 @@ protected:
             Key(Qt::Key_Tab);
             ASSERT_TRUE(renderer->Settle());
             ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+            if (shown)
+                EXPECT_EQ(Text(field), shown) << "shown right after Tab";
             ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         case Leave::Return:
@@ -492,13 +523,68 @@ protected:
                 ClickAt(other, QPoint(4, other->height() / 2));
                 ASSERT_TRUE(renderer->Settle());
                 ASSERT_EQ(Message(), nullptr) << MessageText(Message());
+                if (shown)
+                    EXPECT_EQ(Text(field), shown) << "shown right after a click on another field";
             }
             ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
+        default:
+            FAIL() << "not a way to leave a typed field";
         }
         ASSERT_TRUE(renderer->Settle());
         ASSERT_EQ(Message(), nullptr) << MessageText(Message());
         ASSERT_TRUE(WaitClosed()) << "the dialog stayed open";
+    }
+    // A spin box stepped one way and back, with the arrow keys or the wheel, then left with Tab:
+    // it shows each step and what it came to, and the dialog confirmed keeps that. The value it
+    // came to.
+    std::string StepAndConfirm(const Field& f, Leave how)
+    {
+        ChooseTab(f.tab);
+        auto* spin = qobject_cast<QSpinBox*>(Widget(f.name));
+        if (!spin) {
+            ADD_FAILURE() << f.name << " is no spin box";
+            return {};
+        }
+        ClickAt(spin, QPoint(6, spin->height() / 2));
+        renderer->Settle();
+        int value = spin->value();
+        for (int step : {f.step, -f.step}) {
+            if (how == Leave::Arrows)
+                Key(step > 0 ? Qt::Key_Up : Qt::Key_Down);
+            else
+                WheelAt(spin, QPoint(6, spin->height() / 2), step);
+            value = std::clamp(value + step, spin->minimum(), spin->maximum());
+            renderer->Settle();
+            EXPECT_EQ(Message(), nullptr) << MessageText(Message());
+            EXPECT_EQ(Text(spin), std::to_string(value)) << "shown after a step of " << step;
+        }
+        Key(Qt::Key_Tab);
+        renderer->Settle();
+        EXPECT_EQ(Message(), nullptr) << MessageText(Message());
+        EXPECT_EQ(Text(spin), std::to_string(value)) << "shown after Tab";
+        Confirm();
+        renderer->Settle();
+        EXPECT_EQ(Message(), nullptr) << MessageText(Message());
+        EXPECT_TRUE(WaitClosed()) << "the dialog stayed open";
+        return std::to_string(value);
+    }
+    // The text a field shows selected.
+    static std::string Selected(QWidget* w)
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->selectedText().toStdString();
+        return "?";
+    }
+    // What the program kept of the field: read on its side, or as the field shows when the dialog
+    // is opened again.
+    std::string Kept(const Field& f)
+    {
+        if (f.kept) {
+            Runtime::HostBaton b;
+            return f.kept();
+        }
+        return Shown(f);
     }
     void Reopen()
     {
@@ -520,7 +606,7 @@ protected:
 
 class EveryDialog : public Fields, public ::testing::WithParamInterface<DialogCase> {};
 
-TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
+TEST_P(EveryDialog, ShowsAndKeepsWhatIsTypedAndRefusesWhatItCannotRead)
 {
     const DialogCase& dialog = GetParam();
     wizardOk_ = dialog.wizardOk;
@@ -532,9 +618,9 @@ TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
         const std::string second = f.secondShown ? f.secondShown : f.second;
         {
             SCOPED_TRACE("left with Tab");
-            ASSERT_NO_FATAL_FAILURE(TypeAndConfirm(f, f.first, Leave::Tab));
+            ASSERT_NO_FATAL_FAILURE(TypeAndConfirm(f, f.first, Leave::Tab, first.c_str()));
             ASSERT_NO_FATAL_FAILURE(Reopen());
-            EXPECT_EQ(Shown(f), first);
+            EXPECT_EQ(Kept(f), first);
         }
         // Return in a text of several lines breaks the line there.
         const bool lines = qobject_cast<QPlainTextEdit*>(Widget(f.name)) != nullptr;
@@ -542,28 +628,68 @@ TEST_P(EveryDialog, KeepsWhatIsTypedAndRefusesWhatItCannotRead)
             SCOPED_TRACE("left with Return");
             ASSERT_NO_FATAL_FAILURE(TypeAndConfirm(f, f.second, Leave::Return));
             ASSERT_NO_FATAL_FAILURE(Reopen());
-            EXPECT_EQ(Shown(f), second);
+            EXPECT_EQ(Kept(f), second);
         }
+        std::string kept = lines ? second : first;
         {
             SCOPED_TRACE("left with a click");
-            ASSERT_NO_FATAL_FAILURE(TypeAndConfirm(f, lines ? f.second : f.first, Leave::Click));
+            ASSERT_NO_FATAL_FAILURE(TypeAndConfirm(f, kept == first ? f.first : f.second, Leave::Click, kept.c_str()));
             ASSERT_NO_FATAL_FAILURE(Reopen());
-            EXPECT_EQ(Shown(f), lines ? second : first);
+            EXPECT_EQ(Kept(f), kept);
         }
         if (f.invalid) {
-            SCOPED_TRACE(std::string("refused: ") + f.invalid);
+            for (Leave how : {Leave::Tab, Leave::Click}) {
+                SCOPED_TRACE(std::string("refused: ") + f.invalid + (how == Leave::Tab ? ", left with Tab" : ", left with a click"));
+                ChooseTab(f.tab);
+                QWidget* field = Widget(f.name);
+                QWidget* other = Elsewhere(field);
+                if (how == Leave::Click && !other)
+                    continue;
+                ASSERT_NO_FATAL_FAILURE(TypeInto(field, f.invalid));
+                if (how == Leave::Tab)
+                    Key(Qt::Key_Tab);
+                else
+                    ClickAt(other, QPoint(4, other->height() / 2));
+                const std::string message = AnswerMessage();
+                EXPECT_FALSE(message.empty()) << "no message";
+                EXPECT_NE(message.find(f.invalid), std::string::npos) << message;   // it names what was typed
+                ASSERT_TRUE(renderer->Settle());
+                EXPECT_EQ(Message(), nullptr) << "told twice: " << MessageText(Message());
+                // The field keeps the focus and the text, selected for correcting.
+                EXPECT_TRUE(ProcessUntil([&] { return field->window()->focusWidget() == field; }));
+                EXPECT_EQ(Text(field), f.invalid) << "the refused text was not kept";
+                EXPECT_EQ(Selected(field), f.invalid);
+                if (how == Leave::Tab)
+                    Shot(field, QStringLiteral("abgewiesen_%1_%2").arg(QString::fromUtf8(dialog.name), QString::fromUtf8(f.name + 1)));
+                // "Abbrechen" leaves it as it was.
+                Press("Abbrechen");
+                ASSERT_TRUE(WaitClosed());
+                ASSERT_NO_FATAL_FAILURE(Reopen());
+                EXPECT_EQ(Kept(f), kept);
+            }
+            SCOPED_TRACE(std::string("refused: ") + f.invalid + ", then Abbrechen");
+            // "Abbrechen" checks nothing: one click closes the dialog without a word.
+            ChooseTab(f.tab);
             ASSERT_NO_FATAL_FAILURE(TypeInto(Widget(f.name), f.invalid));
-            Key(Qt::Key_Tab);
-            const std::string message = AnswerMessage();
-            EXPECT_FALSE(message.empty()) << "no message";
-            EXPECT_NE(message.find(f.invalid), std::string::npos) << message;   // it names what was typed
-            // The field keeps the focus; "Abbrechen" leaves it as it was.
-            QWidget* field = Widget(f.name);
-            EXPECT_TRUE(ProcessUntil([&] { return field->window()->focusWidget() == field; }));
             Press("Abbrechen");
+            ASSERT_TRUE(renderer->Settle());
+            if (QWidget* m = Message()) {
+                ADD_FAILURE() << "\"Abbrechen\" checked the field: " << MessageText(m);
+                AnswerMessage();
+                Press("Abbrechen");
+            }
             ASSERT_TRUE(WaitClosed());
             ASSERT_NO_FATAL_FAILURE(Reopen());
-            EXPECT_EQ(Shown(f), lines ? second : first);
+            EXPECT_EQ(Kept(f), kept);
+        }
+        ChooseTab(f.tab);
+        if (qobject_cast<QSpinBox*>(Widget(f.name))) {
+            for (Leave how : {Leave::Arrows, Leave::Wheel}) {
+                SCOPED_TRACE(how == Leave::Arrows ? "stepped with the arrow keys" : "stepped with the wheel");
+                kept = StepAndConfirm(f, how);
+                ASSERT_NO_FATAL_FAILURE(Reopen());
+                EXPECT_EQ(Kept(f), kept);
+            }
         }
     }
 }

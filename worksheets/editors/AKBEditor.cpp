@@ -216,7 +216,14 @@ uint8_t CAKBEditor::EditInPlace(CAKBEintrag& span, int part, int32_t day, int st
             text = FormatPicture(long(span.ANZAHL), "@N_3B");
     }
     CAKBEditInPlace editor;
-    if (GRID->EditCell(editor, UseVar(text)) != EDITCELL_COMPLETED)
+    // A head count is checked while the editor is open, so that a refused one can be put right.
+    CellCheck check;
+    if (part != 1 && part != 2)
+        check = [](const PropValue& v) {
+            uint8_t count = 0;
+            return ParseHeadCount(v.Str(), count, "Arbeitskräftebedarf");
+        };
+    if (GRID->EditCell(editor, UseVar(text), check) != EDITCELL_COMPLETED)
         return 2;
     const CAKBEintrag before = span;
     const uint32_t dayStart = uint32_t(day - 1) * kDay;

@@ -131,9 +131,14 @@ uint8_t CSBPEditor::Edit(uint8_t request)
         if (text.empty())
             text = std::to_string(old);
         CSBPEditInPlace editor(key != 0);
-        if (GRID->EditCell(editor, UseVar(text)) != EDITCELL_COMPLETED)
+        // One check of the typed text for the whole selection, while the editor is open, so that a
+        // refused count can be put right before any cell is written.
+        auto check = [](const PropValue& v) {
+            uint8_t count = 0;
+            return ParseHeadCount(v.Str(), count, "Schichtbedarf");
+        };
+        if (GRID->EditCell(editor, UseVar(text), check) != EDITCELL_COMPLETED)
             return 2;
-        // One check of the typed text for the whole selection, before any cell is written.
         uint8_t count = 0;
         if (!ParseHeadCount(text, count, "Schichtbedarf"))
             return 2;

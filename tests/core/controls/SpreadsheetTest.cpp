@@ -41,6 +41,7 @@ struct GridWindow {
     static inline std::string editValue;
     static inline int editResult = 0;
     static inline int pressed = 0;   // the button's presses the loop saw
+    static inline CellCheck check;   // the edit's check, none by default
     static void Main()
     {
         WindowDesc d;
@@ -59,7 +60,7 @@ struct GridWindow {
                 ++pressed;
             if (EventCurrent() == EVENT_ALERT_KEY && EventControl() == 1 && EventKeyCode() == Key::F2) {
                 FwEditInPlace editor;
-                editResult = grid->EditCell(editor, UseVar(editValue));
+                editResult = grid->EditCell(editor, UseVar(editValue), check);
             }
         }
         grid->Release();
@@ -76,6 +77,7 @@ protected:
         GridWindow::editValue.clear();
         GridWindow::editResult = 0;
         GridWindow::pressed = 0;
+        GridWindow::check = {};
         driver.Start(GridWindow::Main);
         w = driver.Window("Raster");
     }
@@ -386,6 +388,89 @@ TEST_F(Spreadsheet, EditCellCompletesCancelsOrMovesOn)
     driver.Key(w, field, Key::DOWN);
     EXPECT_EQ(GridWindow::editResult, EDITCELL_COMPLETED);
     EXPECT_EQ(Prop_(Prop::Selected), 3);
+}
+
+// A value the edit's check refuses ends no edit, whichever way it is left: the field stays with the
+// focus, the cell and the list's row stay, the button pressed meanwhile is not pressed; the value
+// put right completes the edit. Escape cancels without a check; closing the window cancels too.
+TEST_F(Spreadsheet, ARefusedValueKeepsTheEditOpen)
+{
+    Open();
+    std::vector<std::string> checked;
+    GridWindow::check = [&checked](const PropValue& v) {
+        checked.push_back(v.Str());
+        return v.Str() != "x";
+    };
+    enum Way { Enter, Tab, Down, Leave, Button };
+    for (Way way : {Enter, Tab, Down, Leave, Button}) {
+        SCOPED_TRACE(way);
+        checked.clear();
+        GridWindow::editResult = 0;
+        driver.ChooseRow(w, 1, 2, 3);
+        driver.Key(w, 1, Key::F2);
+        int field = static_cast<int>(Prop_(Prop::Focus, 0));
+        ASSERT_NE(field, 1);
+        driver.Type(w, field, "x");
+        switch (way) {
+        case Enter: driver.Key(w, field, Key::ENTER); break;
+        case Tab: driver.Key(w, field, Key::TAB); break;
+        case Down: driver.Key(w, field, Key::DOWN); break;
+        case Leave: driver.Leave(w, field, "x"); break;
+        case Button: driver.Press(w, 2); break;
+        }
+        EXPECT_EQ(checked, std::vector<std::string>{"x"});
+        EXPECT_EQ(GridWindow::editResult, 0) << "the edit ended";
+        EXPECT_EQ(Prop_(Prop::Edit, 1, 3), 1);
+        EXPECT_EQ(Prop_(Prop::Column), 3);
+        EXPECT_EQ(Prop_(Prop::Selected), 2);
+        EXPECT_EQ(GridWindow::pressed, 0);
+        field = static_cast<int>(Prop_(Prop::Focus, 0));
+        ASSERT_NE(field, 1) << "the field lost the focus";
+        EXPECT_EQ(driver.Property(w, field, Prop::ScreenText).Str(), "x");
+        driver.Type(w, field, "ok");
+        driver.Key(w, field, Key::ENTER);
+        EXPECT_EQ(GridWindow::editResult, EDITCELL_COMPLETED);
+        EXPECT_EQ(GridWindow::editValue, "ok");
+    }
+    checked.clear();
+    driver.Key(w, 1, Key::F2);
+    const int field = static_cast<int>(Prop_(Prop::Focus, 0));
+    driver.Type(w, field, "x");
+    driver.Key(w, field, Key::ESC);
+    EXPECT_TRUE(checked.empty());
+    EXPECT_EQ(GridWindow::editResult, EDITCELL_CANCELLED);
+    EXPECT_EQ(GridWindow::editValue, "ok");
+
+    // The window closed over a refused value: it closes, without the value.
+    GridWindow::editResult = 0;
+    driver.Key(w, 1, Key::F2);
+    const int last = static_cast<int>(Prop_(Prop::Focus, 0));
+    driver.Type(w, last, "x");
+    driver.Key(w, last, Key::ENTER);
+    ASSERT_EQ(GridWindow::editResult, 0);
+    driver.Close(w);
+    driver.WaitEnd();
+    w = 0;
+    EXPECT_EQ(GridWindow::editResult, EDITCELL_CANCELLED);
+    EXPECT_EQ(GridWindow::editValue, "ok");
+}
+
+// The field left by the mouse or a command (the renderer says so with its text): the edit is
+// complete in its cell, the cursor stays there, and the list has the focus again unless the planner
+// went to another control.
+TEST_F(Spreadsheet, AFieldLeftByTheMouseCompletesTheEditWhereItStands)
+{
+    Open();
+    driver.ChooseRow(w, 1, 2, 3);
+    driver.Key(w, 1, Key::F2);
+    const int field = static_cast<int>(Prop_(Prop::Focus, 0));
+    ASSERT_NE(field, 1);
+    driver.Leave(w, field, "Neu");
+    EXPECT_EQ(GridWindow::editResult, EDITCELL_COMPLETED);
+    EXPECT_EQ(GridWindow::editValue, "Neu");
+    EXPECT_EQ(Prop_(Prop::Column), 3);
+    EXPECT_EQ(Prop_(Prop::Edit, 1, 3), 0);
+    EXPECT_EQ(Prop_(Prop::Focus, 0), 1);
 }
 
 TEST_F(Spreadsheet, AnotherControlEndsTheEditKeepingTheTextAndGetsItsEventAfterwards)

@@ -40,7 +40,7 @@ void EditLoop(bool combo)
         if (a == EditAction::None)
             continue;
         actions.push_back(a);
-        if (a == EditAction::Complete || a == EditAction::Cancel)
+        if (a == EditAction::Complete || a == EditAction::Cancel || a == EditAction::Left)
             break;
     }
     editor.Kill();
@@ -73,6 +73,24 @@ TEST(FwEditTest, TheFieldLiesOverTheCellAndKeysBecomeActions)
                                                 EditAction::PreviousRecord, EditAction::Complete}));
     EXPECT_EQ(value, "Spät");
     EXPECT_EQ(editField, 0);   // removed
+}
+
+// Left by the mouse or a command (the renderer says so with the field's text): the edit is
+// complete where it stands; typed and still in the field, it goes on.
+TEST(FwEditTest, AFieldLeftOtherwiseThanByItsKeysIsLeft)
+{
+    HeadlessDriver driver;
+    actions.clear();
+    value = "Früh";
+    driver.Start([] { EditLoop(false); });
+    const int w = driver.Window("Raster");
+    const int f = editField;
+    driver.Type(w, f, "Spät");
+    EXPECT_TRUE(actions.empty());
+    driver.Leave(w, f, "Nacht");
+    driver.WaitEnd();
+    EXPECT_EQ(actions, (std::vector<EditAction>{EditAction::Left}));
+    EXPECT_EQ(value, "Nacht");
 }
 
 TEST(FwEditTest, TheComboMovesInItsListWithUpAndDown)

@@ -406,6 +406,30 @@ TEST_F(RendererTest, InputBecomesTheEventsTheProgramExpects)
     EXPECT_EQ(renderer->WindowWidget(win), nullptr);
 }
 
+// A value the spin box cannot show (past its range) shows as the nearest it holds; a command
+// (the tool bar's button) takes the fields, but that one stays as the program has it. A step from
+// there is the planner's, and is taken.
+TEST_F(RendererTest, ASpinBoxKeepsTheProgramsValueItCannotShow)
+{
+    StartAll();
+    Program([] { PropertySet(ZAHL, Prop::ScreenText, "150"); });
+    auto* spin = W<QSpinBox>(ZAHL);
+    EXPECT_EQ(spin->value(), 100);
+    ForgetEvents();
+    renderer->View(win)->ControlAction(TBNEW)->trigger();
+    ASSERT_TRUE(renderer->Settle());
+    EXPECT_TRUE(Has(EVENT_ACCEPTED, TBNEW));
+    EXPECT_FALSE(Has(EVENT_ACCEPTED, ZAHL));
+    EXPECT_EQ(Model(ZAHL, Prop::ScreenText).Str(), "150");
+    EXPECT_EQ(spin->value(), 100);
+    spin->stepDown();
+    ASSERT_TRUE(renderer->Settle());
+    EXPECT_TRUE(Has(EVENT_ACCEPTED, ZAHL));
+    EXPECT_EQ(spin->value(), 99);
+    Runtime::HostBaton b;
+    EXPECT_EQ(seen->zahl, 99);
+}
+
 TEST_F(RendererTest, ListMouseAndKeysReachTheModelInUnits)
 {
     StartAll();

@@ -169,8 +169,18 @@ TEST_F(AKBEditorTest, ACountTypedInPlaceReplacesOrRemovesTheSpanAndARefusedOneCh
         driver.Key(w, field, Key::ENTER);
         driver.ChooseRow(w, AKB_LIST, 1, Column(2, 3));
     };
-    typeCount(Key::ENTER, "300");
+    // A refused count stays in the editor to be put right; Escape leaves the span as it was.
+    driver.Key(w, AKB_LIST, Key::ENTER);
+    int field = Focus();
+    ASSERT_NE(field, AKB_LIST);
+    driver.Type(w, field, "300");
+    driver.Key(w, field, Key::ENTER);
     EXPECT_EQ(MessageCaption(), "Arbeitskräftebedarf");
+    field = Focus();
+    ASSERT_NE(field, AKB_LIST) << "the editor closed";
+    EXPECT_EQ(driver.Text(w, field), "300");
+    driver.Key(w, field, Key::ESC);
+    EXPECT_EQ(Focus(), AKB_LIST);
     EXPECT_EQ(List(), Spans{"2 08:00-16:00 3"});
     EXPECT_EQ(sheet.steps, 0);
     typeCount(Key::Digit(5), "");

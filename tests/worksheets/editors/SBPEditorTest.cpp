@@ -127,6 +127,13 @@ TEST_F(SBPEditorTest, TypedCountsDeleteAndClipboardAreOneUndoStepEachOrRefusedWh
         const int steps = sheet.steps;
         c.edit(*this);
         EXPECT_EQ(int(Messages().size()), c.messages);
+        if (c.messages) {
+            // A refused count stays in the editor to be put right; Escape leaves the cells as they were.
+            const int field = Focus();
+            EXPECT_NE(field, SBP_LIST) << "the editor closed";
+            driver.Key(w, field, Key::ESC);
+            EXPECT_EQ(Focus(), SBP_LIST);
+        }
         EXPECT_EQ(Counts(), c.after);
         EXPECT_EQ(sheet.steps - steps, c.steps);
         if (c.steps == 0)
