@@ -326,9 +326,11 @@ void ListView::paintEvent(QPaintEvent*)
     p.fillRect(viewport()->rect(), HasColor(back_) ? ToColor(back_) : palette().color(QPalette::Base));
     // The source is the program's: it is asked only under the baton, else the last rows seen show.
     TryBaton baton;
+    deferred_.clear();
     PaintRows(p, baton.Held());
     PaintHeader(p);
     PaintOps(p);
+    PaintDeferredTexts(p);
 }
 
 void ListView::PaintHeader(QPainter& p)
@@ -577,7 +579,15 @@ void ListView::PaintRows(QPainter& p, bool mayAsk)
                     p.setFont(f);
                 p.setPen(cf);
                 QRect tr(textLeft, y, cell.right() - 2 - textLeft, line);
-                DrawCellText(p, tr, AlignOf(c.align), Q(text));
+                if (ops_.empty()) {
+                    DrawCellText(p, tr, AlignOf(c.align), Q(text));
+                } else {
+                    const QColor ground = selected ? (HasColor(look.selBack) ? ToColor(look.selBack) : selBack)
+                                          : HasColor(look.back) ? ToColor(look.back)
+                                          : HasColor(back_)     ? ToColor(back_)
+                                                                : palette().color(QPalette::Base);
+                    deferred_.push_back({tr.translated(sideways ? -shift_ : 0, 0), AlignOf(c.align), Q(text), f, cf, ground});
+                }
                 if (sideways)
                     widest = std::max(widest, textLeft + QFontMetrics(f).horizontalAdvance(Q(text)) + 4);
             }
@@ -675,6 +685,36 @@ void ListView::DrawCellText(QPainter& p, const QRect& r, Qt::Alignment align, co
         p.restore();
 }
 
+namespace {
+// A text drawn over others' drawing: first its rim in the ground's colour, a pixel around every
+// stroke, then the text itself.
+template <typename Draw>
+void WithRim(QPainter& p, const QColor& fore, const QColor& ground, Draw draw)
+{
+    p.setPen(ground);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0)
+                draw(QPoint(dx, dy));
+    p.setPen(fore);
+    draw(QPoint(0, 0));
+}
+} // namespace
+
+void ListView::PaintDeferredTexts(QPainter& p)
+{
+    if (deferred_.empty())
+        return;
+    p.save();
+    p.setClipRect(QRect(0, ToViewport(headerHeight_), viewport()->width(), viewport()->height()));
+    for (const DeferredText& t : deferred_) {
+        p.setFont(t.font);
+        WithRim(p, t.fore, t.ground, [&](QPoint by) { DrawCellText(p, t.rect.translated(by), t.align, t.text); });
+    }
+    p.restore();
+    deferred_.clear();
+}
+
 void ListView::PaintOps(QPainter& p)
 {
     if (ops_.empty())
@@ -682,7 +722,12 @@ void ListView::PaintOps(QPainter& p)
     QPen pen(Qt::black);
     QBrush brush(Qt::white);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Lines, frames and icons first, the program's texts above them (a figure beside a marker's
+    // arrows stays readable).
+    for (const bool texts : {false, true})
     for (const PaintOp& op : ops_) {
+        if ((op.kind == PaintOp::Kind::Text) != texts)
+            continue;
         switch (op.kind) {
         case PaintOp::Kind::Pen:
             pen = QPen(ToColor(std::max(0, op.color)), std::max(1, op.width));
@@ -714,9 +759,9 @@ void ListView::PaintOps(QPainter& p)
                 a = (a & ~Qt::AlignVertical_Mask) | Qt::AlignBottom;
             int flags = static_cast<int>(a) | ((op.style & 0x20) ? Qt::TextSingleLine : Qt::TextWordWrap);
             p.setFont(op.fontName.empty() && op.fontSize == 0 ? font_ : QtStyle::MapFont(op.fontName, op.fontSize));
-            p.setPen(ToColor(std::max(0, op.color)));
-            p.drawText(QRect(QPoint(ToViewport(op.x1), ToViewport(op.y1)), QPoint(ToViewport(op.x2) - 1, ToViewport(op.y2) - 1)),
-                       flags, Q(op.text));
+            const QRect r(QPoint(ToViewport(op.x1), ToViewport(op.y1)), QPoint(ToViewport(op.x2) - 1, ToViewport(op.y2) - 1));
+            WithRim(p, ToColor(std::max(0, op.color)), HasColor(back_) ? ToColor(back_) : palette().color(QPalette::Base),
+                    [&](QPoint by) { p.drawText(r.translated(by), flags, Q(op.text)); });
             break;
         }
         case PaintOp::Kind::Icon: {

@@ -15,6 +15,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMainWindow>
@@ -318,8 +322,16 @@ void Renderer::SyncAll()
     for (auto& [id, v] : views_)
         if (PropertyGet(id, 0, Prop::Active, 0).Bool() && front_ != id) {
             front_ = id;
-            v->Activate();
+            // One the planner brought to the front himself is there already (and a dialog he
+            // opened since keeps the focus).
+            QWidget* top = v->Top();
+            auto* sub = qobject_cast<QMdiSubWindow*>(top);
+            const bool there = top && (sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub
+                                           : top->isActiveWindow());
+            if (!there)
+                v->Activate();
         }
+    KeepToolWindowsInFront();
     for (int window : back) {
         auto to = views_.find(window);
         if (to == views_.end() || HasDialogOver(window))
@@ -343,6 +355,43 @@ void Renderer::SyncAll()
                 view->RestoreFocus();
         });
     }
+}
+
+// Docked tool windows inside the frame (the inspectors) lie above the documents: a worksheet
+// brought to the front does not bury the inspector that shows its figures.
+void Renderer::KeepToolWindowsInFront()
+{
+    std::vector<QMdiSubWindow*> tools;
+    QMdiArea* area = nullptr;
+    for (auto& [id, v] : views_) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(v->Top());
+        if (!sub || !sub->isVisible() || !sub->mdiArea())
+            continue;
+        const long long docked = PropertyGet(id, 0, Prop::Docked, 0).Int();
+        if (docked != 0 && docked != DOCKED_FLOAT) {
+            tools.push_back(sub);
+            area = sub->mdiArea();
+        }
+    }
+    if (!area)
+        return;
+    // The area's order, bottom first: a document above a tool window puts the tools on top again.
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);
+    int lowestTool = int(order.size()), highestDocument = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        const bool tool = std::find(tools.begin(), tools.end(), order[i]) != tools.end();
+        if (tool)
+            lowestTool = std::min(lowestTool, i);
+        else if (order[i]->isVisible() && order[i]->isMaximized())
+            return;   // a maximised document has the whole area: the planner chose to see only it
+        else if (order[i]->isVisible() && !order[i]->isMinimized())
+            highestDocument = i;
+    }
+    if (highestDocument < lowestTool)
+        return;
+    for (QMdiSubWindow* s : order)
+        if (std::find(tools.begin(), tools.end(), s) != tools.end())
+            s->raise();
 }
 
 bool Renderer::HasDialogOver(int window) const
@@ -549,7 +598,40 @@ void Renderer::ShowFileDialog(UiRequest& r)
     });
     dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     shown_[id] = {UiRequest::Kind::FileDialog, dialog};
+    FitFileColumns(dialog);
     dialog->open();
+}
+
+// The file list's columns as wide as their titles and the entries of the folder shown (names,
+// sizes, kinds, German dates), each time a folder has been read; the dialog grows for them as
+// far as the screen allows.
+void Renderer::FitFileColumns(QFileDialog* dialog)
+{
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files || !view)
+        return;
+    QPointer<QFileDialog> guard = dialog;
+    connect(files, &QFileSystemModel::directoryLoaded, dialog, [guard, view] {
+        // The rows are the view's once the model's signals have been handled.
+        QTimer::singleShot(0, guard, [guard, view] {
+            if (!guard)
+                return;
+            QHeaderView* header = view->header();
+            int wanted = 0;
+            for (int c = 0; c < header->count(); ++c)
+                if (!header->isSectionHidden(c)) {
+                    view->resizeColumnToContents(c);
+                    wanted += header->sectionSize(c);
+                }
+            const int missing = wanted - view->viewport()->width();
+            if (missing > 0) {
+                const QRect room = guard->screen() ? guard->screen()->availableGeometry() : QRect();
+                const int width = guard->width() + missing + 4;
+                guard->resize(room.isEmpty() ? width : std::min(width, room.width()), guard->height());
+            }
+        });
+    });
 }
 
 void Renderer::ShowPopup(UiRequest& r)

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QMdiArea;
 class QPrinter;
 class QTimer;
@@ -101,6 +102,8 @@ private:
         std::string pdfFile;
     };
     void SyncAll();
+    void FitFileColumns(QFileDialog* dialog);
+    void KeepToolWindowsInFront();
     bool HasDialogOver(int window) const;
     void ServeRequests();
     void ShowMessage(UiRequest& r);

@@ -269,6 +269,11 @@ std::string InputWindowEvent(int window, int code)
     else if (code == EVENT_RESTORED) {
         w->Set(Prop::Iconize, false);
         w->Set(Prop::Maximize, false);
+    } else if (code == EVENT_GAIN_FOCUS) {
+        // The window the planner brought to the front is the front one: a program that brings
+        // another window forward later (a worksheet opened again from the tree) then changes it,
+        // and the host follows.
+        PropertySet(window, 0, Prop::Active, 1, 0);
     }
     Changed(*w);
     Post(*w, code, 0);
