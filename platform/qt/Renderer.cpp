@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -269,6 +271,7 @@ void Renderer::SyncAll()
             ++it;
         }
     }
+    std::vector<std::pair<QWidget*, long long>> hidden, shown;   // by the program now, with their docking
     for (int id : ids) {
         WindowModel* m = WindowFind(id);
         if (!m || m->state != WindowState::Open)
@@ -306,17 +309,36 @@ void Renderer::SyncAll()
         // worksheet, one that gives its place to a dialog).
         if (QWidget* top = it->second->Top()) {
             const bool hide = m->Get(Prop::Hide).Bool();
-            if (top->isHidden() != hide) {
-                // Shown again, a window inside the frame would become its active one: the planner
-                // goes on in the window he worked in.
-                auto* sub = qobject_cast<QMdiSubWindow*>(top);
-                QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-                QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
-                top->setVisible(!hide);
-                if (area && active && active != sub && active->isVisible() && area->activeSubWindow() != active)
-                    area->setActiveSubWindow(active);
-            }
+            if (top->isHidden() != hide)
+                (hide ? hidden : shown).push_back({top, m->Get(Prop::Docked).Int()});
         }
+    }
+    // Hidden first: an inspector shown for the worksheet now worked on takes the place of the one
+    // of its kind that the other worksheet's hides (the column made for it), not a stale one of
+    // its own over the other windows.
+    std::map<QString, QRect> toolPlaces;
+    for (auto [top, docked] : hidden) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top); sub && docked != 0 && docked != DOCKED_FLOAT)
+            toolPlaces[sub->windowTitle()] = sub->geometry();
+        top->setVisible(false);
+    }
+    for (auto [top, docked] : shown) {
+        // Shown again, a window inside the frame would become its active one: the planner goes on
+        // in the window he worked in.
+        auto* sub = qobject_cast<QMdiSubWindow*>(top);
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+        if (auto place = sub ? toolPlaces.find(sub->windowTitle()) : toolPlaces.end(); place != toolPlaces.end()) {
+            sub->setGeometry(place->second);
+            // Its program hears of the place once the sync is over, as of any move.
+            QTimer::singleShot(0, sub, [sub] {
+                QMoveEvent moved(sub->pos(), sub->pos());
+                QCoreApplication::sendEvent(sub, &moved);
+            });
+        }
+        top->setVisible(true);
+        if (area && active && active != sub && active->isVisible() && area->activeSubWindow() != active)
+            area->setActiveSubWindow(active);
     }
     // The window the program brought forward.
     for (auto& [id, v] : views_)

@@ -43,7 +43,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QApplication>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStyle>
 #include <QTreeView>
 #include <QMdiSubWindow>
@@ -364,6 +366,27 @@ TEST_F(NothingCut, TheFileDialogsColumnsShowTheirTextsWhole)
         std::ofstream big(folder / "Schichtplan Station 3 mit allen Varianten.prj");
         big << std::string(116 * 1024 + 300, 'x');
     }
+    // The dialog keeps its column widths in the user's Qt settings: a run of its own starts from
+    // none, as a new installation does.
+    const QString settings = QString::fromStdString(dir + "/qt-settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    struct BackToTheUsersSettings {
+        ~BackToTheUsersSettings()
+        {
+            const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               own.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(own));
+        }
+    } back;
+    // A planner's larger font (a screen of many dots): the columns' texts grow with it.
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSize(12);
+    QApplication::setFont(larger);
+    struct BackToTheFont {
+        QFont font;
+        ~BackToTheFont() { QApplication::setFont(font); }
+    } backToTheFont{font};
     renderer = std::make_unique<Renderer>();
     const std::string start = (folder / "Schichtplan Station 3 mit allen Varianten.prj").string();
     renderer->Start([start] {
@@ -456,7 +479,7 @@ TEST_F(NothingCut, ALongCriterionNameShowsItsStart)
         << "the name fits its entry: nothing to scroll";
     // The entry's first letters stand at its left: drawn from the start, not scrolled to the end.
     EXPECT_EQ(entry->cursorPosition(), 0);
-    EXPECT_LE(entry->cursorRect().left(), entry->contentsRect().left() + 8);
+    EXPECT_LE(entry->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), entry->contentsRect().left() + 8);
     Save(top, QStringLiteral("kriterienvorgaben-lang"));
 }
 

@@ -95,7 +95,7 @@ protected:
         top->resize(frameSize);
         ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->size() == frameSize; }));
         Trigger(frameWindow, FRAME_TILE);
-        tree = renderer->View(manager)->Client()->findChild<ListView*>();
+        this->tree = renderer->View(manager)->Client()->findChild<ListView*>();
     }
 
     // Each worksheet shows its evaluation inspector, chosen in its "Ansicht" menu (the table
@@ -410,7 +410,8 @@ TEST_F(TwoWorksheets, OpeningAnOpenWorksheetAgainBringsItToTheFront)
         // The planner goes to the project manager with a click on its tree, then lays it over the
         // worksheet's plan (or minimises the worksheet).
         QPoint at;
-        ASSERT_TRUE(TreeRowInSight(row, at)) << "the worksheet's tree row is not in sight";
+        ASSERT_TRUE(TreeRowInSight(row, at)) << "the worksheet's tree row is not in sight; rows " << tree->RowCount()
+                                             << ", scrolled " << tree->TopRow();
         ClickAt(top, at);
         ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && ActiveChild() == manager; }))
             << "the active window is \"" << Title(ActiveChild()) << "\"";
@@ -422,7 +423,7 @@ TEST_F(TwoWorksheets, OpeningAnOpenWorksheetAgainBringsItToTheFront)
             ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && !InSight(plan->viewport(), planCell); }))
                 << "the manager does not lie over the worksheet's plan";
         }
-        ASSERT_TRUE(TreeRowInSight(row, at));
+        ASSERT_TRUE(TreeRowInSight(row, at)) << "the frame shows \"" << Title(WindowOf(At(tree->viewport(), QPoint(40, tree->RowTop(2) + 4)))) << "\" over the tree";
         if (std::string(c.how) == "Return") {
             ClickAt(top, at);
             ASSERT_TRUE(renderer->Settle());
@@ -627,7 +628,7 @@ TEST_F(TwoWorksheets, At1280x800TheCostInspectorFitsAndLeavesNoSqueezeBehind)
         lastRight = costs->ColumnLeft(columns - 1) + costs->ToViewport(width);
     }
     EXPECT_GE(costs->ColumnLeft(columns - 1), 0) << "scrolled out";
-    EXPECT_LE(lastRight, costs->viewport()->width()) << columns << " columns";
+    EXPECT_LE(lastRight, costs->viewport()->width()) << columns << " columns, the inspector at " << Text(Sub(oeko)->geometry());
     // Every header shows whole.
     for (int c = 1; c < columns; ++c) {
         std::string header;

@@ -108,6 +108,8 @@ int CKostenGrid::PageWidth(int32_t page, uint8_t view, size_t rows)
                     column = std::max(column, Needed(names[i], 8, true));
         if (c == 0)
             column = std::max({column, Needed(kArtenAZP[4], 8, true), Needed("Summe", 8, true)});
+        else if (format.columns[c].header.size() > 0)
+            column = std::max(column, Needed("99.999,99", 8, true));   // a week's sum of a group
         width += column;
     }
     return width;

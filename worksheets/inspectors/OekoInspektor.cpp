@@ -154,9 +154,12 @@ public:
                   .Add(Ctl::Tab("AZP").Id(kTabAZP).Name("?TABAZP")));
         d.Add(Ctl::List("40L|").Id(OEKO_LIST).Name("?LISTKOSTENMATRIX").At(6, 34, w - 12, h - 40));
         const int level = OpenInspector(d);
-        // Its rows stay in sight: the worksheet above gives up height for them, not the inspector.
-        if (level == LEVEL_BENIGN)
+        // Its rows and columns stay in sight: the worksheet above gives up height for them, not
+        // the inspector, which rather moves left than narrows where the area ends.
+        if (level == LEVEL_BENIGN) {
+            PropertySet(0, Prop::MinWidth, w);
             PropertySet(0, Prop::MinHeight, h);
+        }
         return level;
     }
 
