@@ -5,6 +5,7 @@
 #include "platform/qt/ReportPrinting.h"
 #include "platform/qt/Style.h"
 #include "platform/qt/WindowView.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -305,6 +307,8 @@ void Renderer::SyncAll()
             it = views_.emplace(id, std::move(view)).first;
         }
         it->second->Sync(*m);
+        if (m->desc.kind == WindowKind::MdiFrame)
+            FrameKeysEverywhere(*it->second, *m);
         // A window the program hid stays hidden until it shows it again (an inspector of another
         // worksheet, one that gives its place to a dialog).
         if (QWidget* top = it->second->Top()) {
@@ -375,6 +379,57 @@ void Renderer::SyncAll()
         QTimer::singleShot(0, this, [view] {
             if (view)
                 view->RestoreFocus();
+        });
+    }
+}
+
+namespace {
+// The Qt key sequence of one of the program's key codes (letters, digits and function keys with
+// Shift, Ctrl and Alt); empty for any other.
+QKeySequence SequenceOf(int code)
+{
+    std::vector<int> keys;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        keys.push_back(k);
+    for (int m = 0; m < 8; ++m) {
+        Qt::KeyboardModifiers mods;
+        if (m & 1)
+            mods |= Qt::ShiftModifier;
+        if (m & 2)
+            mods |= Qt::ControlModifier;
+        if (m & 4)
+            mods |= Qt::AltModifier;
+        for (int k : keys)
+            if (QtStyle::KeyCodeOf(k, mods) == code)
+                return QKeySequence(QKeyCombination(mods, Qt::Key(k)));
+    }
+    return {};
+}
+} // namespace
+
+// The frame's own keys (Ctrl+P: the project manager to the front) work wherever the focus is
+// inside the frame, in a worksheet's grid as in an inspector: as shortcuts of the frame's window
+// they come before a grid's keys. A control that alerts the same key keeps it (its window takes
+// the shortcut's override), and so does the frame's own control (it alerts the frame's keys).
+void Renderer::FrameKeysEverywhere(WindowView& frame, const WindowModel& m)
+{
+    QWidget* top = frame.Top();
+    if (!top || top->property("varnFrameKeys").toBool())
+        return;
+    top->setProperty("varnFrameKeys", true);
+    const int win = m.id;
+    for (int code : m.alertKeys) {
+        const QKeySequence keys = SequenceOf(code);
+        if (keys.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(keys, top);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, win, code] {
+            Input([win, code] { return InputKey(win, 0, code); });
         });
     }
 }

@@ -32,6 +32,7 @@ class QPrinter;
 class QTimer;
 class QWidget;
 class WindowView;
+struct WindowModel;
 
 // Starts logical thread 1 with `mainThreadProcedure` and runs Qt's event loop on the calling
 // (main) thread until every logical thread has ended; returns the loop's exit code. Creates the
@@ -103,6 +104,7 @@ private:
     };
     void SyncAll();
     void FitFileColumns(QFileDialog* dialog);
+    void FrameKeysEverywhere(WindowView& frame, const WindowModel& m);
     void KeepToolWindowsInFront();
     bool HasDialogOver(int window) const;
     void ServeRequests();
