@@ -155,7 +155,7 @@ bool LinesFit(const std::vector<QSize>& least, const std::vector<int>& order, co
 bool FindArrangement(const std::vector<QSize>& least, QSize room, Arrangement& found)
 {
     const int n = int(least.size());
-    std::vector<int> order(size_t(n));
+    std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = i;
     // Every order for a few windows, else their own.

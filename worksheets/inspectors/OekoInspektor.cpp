@@ -154,11 +154,11 @@ public:
                   .Add(Ctl::Tab("AZP").Id(kTabAZP).Name("?TABAZP")));
         d.Add(Ctl::List("40L|").Id(OEKO_LIST).Name("?LISTKOSTENMATRIX").At(6, 34, w - 12, h - 40));
         const int level = OpenInspector(d);
-        // Its rows and columns stay in sight: the worksheet above gives up height for them, not
-        // the inspector, which rather moves left than narrows where the area ends.
+        // Its columns stay in sight: it rather moves left than narrows where the area ends. Lower
+        // than designed, its list scrolls: it may give up height below a worksheet.
         if (level == LEVEL_BENIGN) {
             PropertySet(0, Prop::MinWidth, w);
-            PropertySet(0, Prop::MinHeight, h);
+            PropertySet(0, Prop::MinHeight, 90);
         }
         return level;
     }
