@@ -340,12 +340,16 @@ double CAZPOptimizer::AssessMove(uint64_t m, double bound)
 AZPQualityRange CAZPOptimizer::BracketMove(uint64_t m, double bound)
 {
     const AZPMove move = Decode(m);
+    // With a base the incremental assessment tells an exchange of equal cells itself (the plan's
+    // quality, known with the base), so the plan's cells are read only without one.
+    const bool incremental = ITSINKREMENTELL && ITSINKREMENT && move.day != 0;
+    if (incremental && ITSINKREMENT->HasBase())
+        return ITSINKREMENT->BracketSwap(move.day, move.group1, move.group2, bound);
     if (PLANQUALITYVALID &&
         (move.day == 0 || ITSAZP->GetCell(move.day, move.group1) == ITSAZP->GetCell(move.day, move.group2)))
         return {PLANQUALITY, PLANQUALITY};
-    if (ITSINKREMENTELL && ITSINKREMENT && move.day != 0) {
-        if (!ITSINKREMENT->HasBase())
-            ITSINKREMENT->Reset(*ITSAZP, *ITSCHECKER);
+    if (incremental) {
+        ITSINKREMENT->Reset(*ITSAZP, *ITSCHECKER);
         if (ITSINKREMENT->HasBase())
             return ITSINKREMENT->BracketSwap(move.day, move.group1, move.group2, bound);
     }
@@ -457,6 +461,9 @@ void CAZPOptimizer::Iteration()
     CURRENTQUALITY = AssessPlan();
     if (CURRENTQUALITY < BESTQUALITY) {
         BESTPLAN->CopyFrom(*ITSAZP);
+        // The base of the plan as it stands is kept for the return to it.
+        if (ITSINKREMENT && ITSINKREMENT->HasBase())
+            ITSINKREMENT->KeepForReturn();
         BESTQUALITY = CURRENTQUALITY;
         LASTIMPROVEMENT = ITSITERATION;
         ++IMPROVEMENTS;
@@ -469,8 +476,10 @@ void CAZPOptimizer::Iteration()
         }
     } else if (ITSITERATION - LASTIMPROVEMENT > ITSRUECKSCHRITTE) {
         ITSAZP->CopyFrom(*BESTPLAN);
+        // The best plan's base comes back as it was kept (else the next candidate checks the
+        // plan in full).
         if (ITSINKREMENT)
-            ITSINKREMENT->Invalidate();
+            ITSINKREMENT->ReturnToKept();
         PLANQUALITY = BESTQUALITY;
         PLANQUALITYVALID = true;
         std::fill(ITSTABULISTE.begin(), ITSTABULISTE.end(), 0);

@@ -68,7 +68,7 @@ protected:
     void DescribePages(ControlDesc& sheet) override
     {
         ControlDesc p1 = Ctl::Tab("Schichtgruppenstärke").Id(SB_TAB1);
-        p1.Add(Ctl::Prompt("Die Anzahl der Personen je Schichtgruppen definiert die Gesamtzahl an Arbeitskräften, "
+        p1.Add(Ctl::Prompt("Die Anzahl der Personen je Schichtgruppe definiert die Gesamtzahl an Arbeitskräften, "
                            "die für die Abdeckung des Arbeitskräftebedarfs zur Verfügung steht.")
                    .Id(SB_TEXT1).At(10, kPageTextTop, kPageTextWidth, kPageTextHeight));
         p1.Add(Ctl::Prompt("Personen/Schichtgruppe:").Id(SB_STAERKE_PROMPT).At(10, kPageRow1, 110, 10));

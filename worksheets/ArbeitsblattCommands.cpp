@@ -711,13 +711,16 @@ void CArbeitsblatt::ImportSchichttypenCSV()
 
 void CArbeitsblatt::ImportAZPCSV()
 {
-    if (!CCSVFile().ImportAZP(*AZP))
+    CCSVFile file;
+    if (!file.ImportAZP(*AZP))
         return;
     SetBezugsrahmen(AZP->CountDays() / 7, false);
     if (!StoreEditStep(AZP->GetSavable()))
         return;
     AZP->CheckUnknownShifts();
     OnAZPChanged();
+    // Cells of short names no shift type has stayed empty: told once the plan shows them.
+    file.TellUnknown();
 }
 
 void CArbeitsblatt::ImportFlexCSV()

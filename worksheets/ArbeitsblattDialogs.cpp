@@ -154,7 +154,7 @@ const ZahlDialog::Layout kAnzahlSchichtgruppen{
 const ZahlDialog::Layout kSchichtgruppenstaerke{
     {"UpdateSchichtgruppenstaerke", "P42$WINDOW", "Schichtgruppenstärke ändern", "schichtgruppen.ico",
      "Schichtgruppenstärke",
-     "Die Anzahl der Personen je Schichtgruppen definiert die Gesamtzahl an Arbeitskräften, die für die "
+     "Die Anzahl der Personen je Schichtgruppe definiert die Gesamtzahl an Arbeitskräften, die für die "
      "Abdeckung des Arbeitskräftebedarfs zur Verfügung steht."},
     nullptr, nullptr, "Personen/Schichtgruppe:", "BELEGSCHAFTSSTAERKE", "@n6", 1, 255, nullptr};
 

@@ -56,6 +56,18 @@ public:
     // reaches and sums all weeks again in their order.
     void KeepBase(const CAZPBewertung& base) override;
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // The kept surcharges and cell follow from the check that ran before KeepBase, not from the
+    // base alone: they are put aside and taken back as they are.
+    void PutBaseAside() override
+    {
+        asideSurcharges_ = baseSurcharges_;
+        asideCell_ = baseCell_;
+    }
+    void TakeBaseBack(const CAZPBewertung&) override
+    {
+        baseSurcharges_ = asideSurcharges_;
+        baseCell_ = asideCell_;
+    }
     // The record has no marker in the grid.
     void Paint(long, const VERSTOSSINFO&, const GridDC&, int, int, int, int) override {}
 
@@ -67,4 +79,6 @@ private:
     std::vector<double> baseSurcharges_, surcharges_;
     std::vector<long> changedWeeks_;
     long baseCell_ = 0;
+    std::vector<double> asideSurcharges_;
+    long asideCell_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "assessment/criteria/KriterienRelevanteZeiten.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRelevanteZeiten.h"
 #include "assessment/evaluation/SchichtNode.h"
@@ -388,6 +389,121 @@ bool CKriteriumRelevanteZeiten::CheckChange(const CAZPBewertung& candidate, std:
         std::span<const long>(origins, count), n, [&](long c) { return DisturbedAt(*base_, c); },
         [&](long c) { return DisturbedAt(candidate, c); },
         [&](long length, uint32_t& amount) { return GroupAmount(std::size_t(length), limit, amount); }, out);
+    return true;
+}
+
+bool CKriteriumRelevanteZeiten::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
+{
+    const CAZPBewertung& base = exchange.Base();
+    if (base_ != &base || !useCache_)
+        return false;  // not the base it kept, or no bounds to read
+    const long n = exchange.CellCount();
+    if (!base.ERSTESCHICHT || !RBRELEVANTEZEITEN || n < 1)
+        return true;
+    if (bounds_.size() < base.Types().size() * 8)
+        return false;  // every type's bounds are read below
+    // As DisturbedAt: the cycle's first day has a slot of its own, any other its weekday's.
+    const auto disturbs = [&](long c, int32_t type, uint32_t rest) {
+        return rest < bounds_[std::size_t(type) * 8 + (c == 1 ? 0 : std::size_t((c - 1) % 7 + 1))];
+    };
+    const auto inBase = [&](long c) {
+        const int32_t type = exchange.TypeInBase(c);
+        return type >= 0 && disturbs(c, type, exchange.RestInBase(c));
+    };
+    // The cells whose disturbance may differ: those whose shift or rest may (the candidate's
+    // disturbance of each worked out once).
+    const CAZPTausch::Touched& touched = exchange.TouchedCells();
+    const long* const cells = touched.CELL;
+    const std::size_t count = touched.COUNT;
+    bool candidate[6];
+    for (std::size_t i = 0; i < count; ++i)
+        candidate[i] = touched.TYPE[i] >= 0 && disturbs(cells[i], touched.TYPE[i], touched.REST[i]);
+    bool differs = false;
+    for (std::size_t i = 0; i < count; ++i)
+        differs = differs || candidate[i] != inBase(cells[i]);
+    if (!differs)
+        return true;
+    const auto inCandidate = [&](long c) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (cells[i] == c)
+                return candidate[i];
+        return inBase(c);
+    };
+    const auto book = [&](bool added, uint32_t amount, uint64_t records) {
+        (added ? out.added : out.dropped) += uint64_t(amount) * records;
+        out.records += records;
+    };
+
+    if (PRUEFMODUS == PRUEFMODUS_EINZEL) {
+        // Each week of those cells once, its disturbed days counted in both plans; a day's record
+        // that is the same in both is left out.
+        const uint16_t limit = RBRELEVANTEZEITEN->EINZELSTOERUNGEN;
+        long weeks[6];
+        for (std::size_t i = 0; i < count; ++i)
+            weeks[i] = (cells[i] - 1) / 7;
+        SortCells(weeks, weeks + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0 && weeks[i] == weeks[i - 1])
+                continue;
+            const long first = weeks[i] * 7 + 1, last = std::min(weeks[i] * 7 + 7, n);
+            bool b[7] = {}, c[7] = {};
+            std::size_t kb = 0, kc = 0;
+            for (long d = first; d <= last; ++d) {
+                kb += (b[d - first] = inBase(d)) ? 1 : 0;
+                kc += (c[d - first] = inCandidate(d)) ? 1 : 0;
+            }
+            uint32_t ab = 0, ac = 0;
+            const bool vb = GroupAmount(kb, limit, ab), vc = GroupAmount(kc, limit, ac);
+            for (long d = first; d <= last; ++d) {
+                const bool rb = vb && b[d - first], rc = vc && c[d - first];
+                if (rb == rc && (!rb || ab == ac))
+                    continue;
+                if (rb)
+                    book(false, ab, 1);
+                if (rc)
+                    book(true, ac, 1);
+            }
+        }
+        return true;
+    }
+    if (PRUEFMODUS != PRUEFMODUS_KONT)
+        return true;
+    // Per plan the runs of disturbed days through or beside a cell that changed, each once (by
+    // its first cell; 0 for a run round the whole cycle), with all their records.
+    const uint16_t limit = RBRELEVANTEZEITEN->KONT_STOERUNGEN;
+    long seen[2][12];
+    std::size_t seenCount[2] = {};
+    const auto previous = [n](long c) { return c == 1 ? n : c - 1; };
+    const auto next = [n](long c) { return c == n ? 1 : c + 1; };
+    const auto runAt = [&](std::size_t side, long x, auto disturbed) {
+        if (!disturbed(x))
+            return;
+        long first = x, length = 1;
+        while (length < n && disturbed(previous(first)))
+            first = previous(first), ++length;
+        for (long last = x; length < n && disturbed(next(last)); last = next(last))
+            ++length;
+        if (length == n)
+            first = 0;
+        for (std::size_t k = 0; k < seenCount[side]; ++k)
+            if (seen[side][k] == first)
+                return;
+        seen[side][seenCount[side]++] = first;
+        uint32_t amount = 0;
+        if (GroupAmount(std::size_t(length), limit, amount))
+            book(side == 1, amount, uint64_t(length));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const long x = cells[i];
+        if (candidate[i] == inBase(x))
+            continue;
+        runAt(0, x, inBase);
+        runAt(0, previous(x), inBase);
+        runAt(0, next(x), inBase);
+        runAt(1, x, inCandidate);
+        runAt(1, previous(x), inCandidate);
+        runAt(1, next(x), inCandidate);
+    }
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     // their weeks (single mode) or runs of disturbed days (continuous mode).
     void KeepBase(const CAZPBewertung& base) override;
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // The same change's amounts read from the base with the exchange: only the changed cells and
+    // the shifts before them (in either plan) can turn disturbed or undisturbed.
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                int height) override
     {

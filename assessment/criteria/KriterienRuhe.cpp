@@ -232,9 +232,33 @@ bool CKriteriumRuhezeit::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChan
         (side == 0 ? out.dropped : out.added) += 2 * uint64_t(minimum - minutes);
         out.records += 2;
     };
+    const std::span<const long> changed = exchange.Changed();
+    if (exchange.ApartInBase()) {
+        // Each changed cell keeps its neighbours p and q, and every rest below is another one.
+        const auto count = [&](uint64_t& to, int64_t minutes) {
+            if (minutes < minimum) {
+                to += 2 * uint64_t(minimum - minutes);
+                out.records += 2;
+            }
+        };
+        for (std::size_t k = 0; k < 2; ++k) {
+            const long x = changed[k];
+            const long p = exchange.PreviousWorkedInBase(x), q = exchange.NextWorkedInBase(x);
+            if (exchange.WorkedInBase(x))
+                count(out.dropped, exchange.RestInBase(x));
+            count(out.dropped, exchange.RestInBase(p));
+            const int32_t type = exchange.ChangedType(k), tp = exchange.TypeInBase(p), tq = exchange.TypeInBase(q);
+            if (type >= 0) {
+                count(out.added, exchange.Gap(x, type, q, tq));
+                count(out.added, exchange.Gap(p, tp, x, type));
+            } else {
+                count(out.added, exchange.Gap(p, tp, q, tq));
+            }
+        }
+        return true;
+    }
     // A candidate's rest is worked out from the exchange: the shift before x rests up to x when x
     // is worked there, else up to the shift after x.
-    const std::span<const long> changed = exchange.Changed();
     for (std::size_t k = 0; k < 2; ++k) {
         const long x = changed[k];
         if (exchange.WorkedInBase(x))

@@ -1,6 +1,7 @@
 #include "assessment/criteria/KriterienWochenende.h"
 
 #include "assessment/evaluation/AZPBewertung.h"
+#include "assessment/evaluation/AZPTausch.h"
 #include "assessment/criteria/AZRManager.h"
 #include "assessment/evaluation/KriteriumMarker.h"
 #include "assessment/constraints/RahmenbedingungRuhezeiten.h"
@@ -487,6 +488,154 @@ bool CKriteriumWochenende::CheckChange(const CAZPBewertung& candidate, std::span
         for (std::size_t k = 0; k < marked; ++k)
             if (marks[k].cell == cells[i])
                 out.Add(marks[k].amount);
+    }
+    return true;
+}
+
+void CKriteriumWochenende::KeepBase(const CAZPBewertung& base)
+{
+    base_ = &base;
+    baseSecond_ = baseLast_ = 0;
+    if (const CSchichtNode* first = base.ERSTESCHICHT) {
+        const int64_t cycle = int64_t(base.CellCount()) * kMinutesPerDay;
+        baseSecond_ = long(MinuteStampDay(first->NEXT->TERMIN.BEGINN));
+        baseLast_ = long(MinuteStampDay(first->PREVIOUS->TERMIN.BEGINN));
+        baseEnds_[0] = WeekOf(first->TERMIN.BEGINN);
+        baseEnds_[1] = WeekOf(first->NEXT->TERMIN.BEGINN);
+        baseEnds_[2] = WeekOf(first->PREVIOUS->TERMIN.BEGINN);
+        baseEnds_[3] = WeekOf(int64_t(first->TERMIN.BEGINN) + cycle);
+    }
+}
+
+bool CKriteriumWochenende::ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out)
+{
+    const CAZPBewertung& base = exchange.Base();
+    if (base_ != &base)
+        return false;  // not the base it kept
+    const long n = exchange.CellCount();
+    if (!RB17)
+        return true;
+    if (!base.ERSTESCHICHT || n < 1)
+        return false;
+    duration_ = HoursToMinutes(RB17->WE_DAUER_MIN);
+    const int64_t weeks = std::max<long>(1, n / 7);
+    const int64_t cycle = int64_t(n) * kMinutesPerDay;
+    const CAZPBewertung::TypeInfo* const types = base.Types().data();
+    const auto begin = [&](long c, int32_t type) { return int64_t(c - 1) * kMinutesPerDay + types[type].OFFSET; };
+
+    // Cells strictly between the base's second and last shift leave the walk's ends as they are;
+    // a shift there that reaches into no window of its week, in either plan, changes no week's
+    // lists: the candidate's records are the base's.
+    const std::span<const long> changed = exchange.Changed();
+    bool inside = true, inWindows = false;
+    for (const long x : changed) {
+        inside = inside && baseSecond_ < x && x < baseLast_;
+        for (const int32_t t : {exchange.TypeInBase(x), exchange.TypeIndex(x)}) {
+            if (t < 0 || inWindows)
+                continue;
+            const uint32_t b = uint32_t(begin(x, t));
+            const ::TERMIN shift{b, b + types[t].LENGTH};
+            const Fenster windows = WindowsOf(WeekOf(b));
+            inWindows = Overlaps(shift, windows.earlyBegin, windows.earlyEnd) ||
+                        Overlaps(shift, windows.lateBegin, windows.lateEnd);
+        }
+    }
+    if (inside && !inWindows)
+        return true;
+
+    // The walk's ends in both plans, as CheckChange takes them: the weeks of the first shift,
+    // the one after it, the last one and the first a cycle later.
+    int64_t ends[8] = {};
+    std::copy(baseEnds_, baseEnds_ + 4, ends);
+    if (inside) {
+        std::copy(baseEnds_, baseEnds_ + 4, ends + 4);
+    } else {
+        const long f = exchange.Worked(1) ? 1 : exchange.NextWorkedCell(1);
+        if (f == 0)
+            return false;
+        const long after = exchange.NextWorkedCell(f), before = exchange.PreviousWorkedCell(f);
+        const auto weekOf = [&](long c) { return WeekOf(begin(c, exchange.TypeIndex(c))); };
+        ends[4] = weekOf(f);
+        ends[5] = after ? weekOf(after) : ends[4];
+        ends[6] = before ? weekOf(before) : ends[4];
+        ends[7] = WeekOf(begin(f, exchange.TypeIndex(f)) + cycle);
+    }
+    const int64_t highest = std::max(ends[3], ends[7]);
+
+    // The weeks judged again, as CheckChange finds them.
+    int64_t judged[12];
+    std::size_t count = 0;
+    const auto judge = [&](int64_t w) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (judged[i] == w)
+                return true;
+        if (count == std::size(judged))
+            return false;
+        judged[count++] = w;
+        return true;
+    };
+    for (const long x : changed) {
+        if (const int32_t t = exchange.TypeInBase(x); t >= 0 && !judge(WeekOf(begin(x, t))))
+            return false;
+        if (const int32_t t = exchange.TypeIndex(x); t >= 0 && !judge(WeekOf(begin(x, t))))
+            return false;
+    }
+    for (std::size_t i = 0, own = count; i < own; ++i)
+        for (int64_t w = judged[i] % weeks; w <= highest; w += weeks)
+            if (!judge(w))
+                return false;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const int64_t e : ends)
+            if (judged[i] == e)
+                return false;
+    std::sort(judged, judged + count);
+
+    // Each week from its own shifts in cell order; a weekend marked counts one for its count
+    // (the first week of the count marked), every shift marked is a record.
+    const auto weekend = [&](int64_t w, bool candidate, uint64_t& marked) {
+        const Fenster windows = WindowsOf(w);
+        const int64_t from = w * int64_t(kMinutesPerWeek) - kWochenVersatz;
+        const long first = std::max<long>(1, long(from / kMinutesPerDay) + 1);
+        const long last = std::min<long>(n, long((from + kMinutesPerWeek - 1) / kMinutesPerDay) + 1);
+        int64_t earlyEnd = 0, lateBegin = 0;
+        bool early = false, late = false;
+        uint64_t shifts = 0;
+        for (long c = first; c <= last; ++c) {
+            const int32_t t = candidate ? exchange.TypeIndex(c) : exchange.TypeInBase(c);
+            if (t < 0)
+                continue;
+            const uint32_t b = uint32_t(begin(c, t));
+            const ::TERMIN shift{b, b + types[t].LENGTH};
+            if (WeekOf(shift.BEGINN) != w)
+                continue;
+            const bool inEarly = Overlaps(shift, windows.earlyBegin, windows.earlyEnd);
+            const bool inLate = Overlaps(shift, windows.lateBegin, windows.lateEnd);
+            if (inEarly)
+                early = true, earlyEnd = shift.ENDE;
+            if (inLate && !late)
+                late = true, lateBegin = shift.BEGINN;
+            shifts += inEarly || inLate ? 1 : 0;
+        }
+        marked = shifts;
+        return early && late && lateBegin - earlyEnd < duration_;
+    };
+    for (std::size_t side = 0; side < 2; ++side) {
+        int64_t counted[std::size(judged)];
+        std::size_t countedCount = 0;
+        uint64_t amounts = 0, records = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            uint64_t marked = 0;
+            if (!weekend(judged[i], side == 1, marked))
+                continue;
+            records += marked;
+            const int64_t index = judged[i] % weeks;
+            if (std::find(counted, counted + countedCount, index) == counted + countedCount) {
+                counted[countedCount++] = index;
+                ++amounts;
+            }
+        }
+        (side == 0 ? out.dropped : out.added) += amounts;
+        out.records += records;
     }
     return true;
 }

@@ -67,8 +67,13 @@ public:
     // a cycle later, then the run behind the first shift and the last run once more. False (a
     // full check) only for a plan whose shifts after the first lie in one week, or a change
     // reaching more weeks or shifts than a few weeks hold.
-    void KeepBase(const CAZPBewertung& base) override { base_ = &base; }
+    void KeepBase(const CAZPBewertung& base) override;
     bool CheckChange(const CAZPBewertung& candidate, std::span<const long> changed, CAZPAenderung& out) override;
+    // The same change's amounts read from the base with the exchange, for a change whose weeks
+    // (with those sharing their counts) meet none of the walk's ends in either plan: each of
+    // those weeks is then judged once, from its own shifts alone, and its count's one goes to
+    // the first of them marked. False at the ends (CheckChange judges them).
+    bool ChangeAmounts(const CAZPTausch& exchange, AZPAmountChange& out) override;
     void Paint(long cell, const VERSTOSSINFO& record, const GridDC& dc, int left, int top, int width,
                int height) override;
 
@@ -94,4 +99,8 @@ private:
     // last week's, met again when the walk passes the cycle's end.
     std::vector<uint8_t> counted_;
     const CAZPBewertung* base_ = nullptr;
+    // The base's first, second and last shift's cells and the weeks of the walk's ends there
+    // (its first shift's, the second's, the last's, the first's a cycle later), for ChangeAmounts.
+    long baseSecond_ = 0, baseLast_ = 0;
+    int64_t baseEnds_[4] = {};
 };

@@ -213,4 +213,10 @@ public:
     // candidate's sum of this check's amounts is the base's plus added less dropped. False (the
     // default) when the check does not tell them this way.
     virtual bool ChangeAmounts(const CAZPTausch& /*exchange*/, AZPAmountChange& /*out*/) { return false; }
+    // A base kept for a return to it (the search's best plan): PutBaseAside after KeepBase of
+    // that base keeps what KeepBase kept; TakeBaseBack makes it the kept state again when `base`
+    // is that base once more. By default KeepBase again, for a check whose kept state follows
+    // from the base's evaluation alone.
+    virtual void PutBaseAside() {}
+    virtual void TakeBaseBack(const CAZPBewertung& base) { KeepBase(base); }
 };

@@ -58,6 +58,7 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     }
     AENDERUNGEN.resize(changing);
     CHECKER = &checker;
+    KEPT.VALID = false;  // a base made anew is not reached from the kept one by folded moves
 
     // The candidates' evaluation: the base without records, each candidate's cells exchanged in it.
     if (!MOVED || BASE.CellCount() != long(plan.CountGroups()) * long(plan.CountDays())) {
@@ -123,6 +124,9 @@ double CAZPInkrementelleBewertung::Reset(const CAZPData& plan, CKriterienChecker
     MARKED.clear();
     NEIGHBOURS.Build(BASE);
     HASBASE = true;
+    ++BASEID;
+    if (KNOWN.empty())
+        KNOWN.resize(2048);
     const double quality = BASEQUALITY = BASE.ComputeQuality();
     // The records are in the arrays now; the base goes on as an evaluation without records (as a
     // folded move leaves it), and the placeholders they put on free cells go with them.
@@ -162,6 +166,8 @@ void CAZPInkrementelleBewertung::Moved(uint32_t day, uint32_t g1, uint32_t g2)
         return;
     }
     HASBASE = false;
+    ++BASEID;
+    KEPT.VALID = false;
     MOVED = valid;
     if (!valid)
         return;
@@ -269,11 +275,65 @@ void CAZPInkrementelleBewertung::Fold(long a, long b)
 
     // The base takes the exchange; its criteria keep what their next changes start from.
     BASE.ExchangeCells(a, b);
-    NEIGHBOURS.Build(BASE);
+    NEIGHBOURS.Exchanged(BASE, a, b);
     for (const Check& check : CHECKS)
         check.AENDERUNG->KeepBase(BASE);
     MOVED = false;
     HASBASE = true;
+    ++BASEID;
+    if (KEPT.VALID) {
+        // Some dozens of moves lie between two returns; far more means no return is coming.
+        if (KEPT.FOLDED.size() < 4096)
+            KEPT.FOLDED.emplace_back(a, b);
+        else
+            KEPT.VALID = false;
+    }
+}
+
+void CAZPInkrementelleBewertung::KeepForReturn()
+{
+    KEPT.VALID = HASBASE && ALLCHANGING;
+    if (!KEPT.VALID)
+        return;
+    KEPT.START = BASESTART;
+    KEPT.CHECK = BASECHECK;
+    KEPT.TERM = BASETERM;
+    KEPT.WERT = BASEWERT;
+    KEPT.PREFIX = PREFIX;
+    KEPT.TOTAL = TOTAL;
+    KEPT.TOTALSUM = TOTALSUM;
+    KEPT.QUALITY = BASEQUALITY;
+    KEPT.FOLDED.clear();
+    for (const Check& check : CHECKS)
+        check.AENDERUNG->PutBaseAside();
+}
+
+bool CAZPInkrementelleBewertung::ReturnToKept()
+{
+    if (!KEPT.VALID || !HASBASE) {
+        Invalidate();
+        return false;
+    }
+    // The moves undone, latest first: each exchange undoes itself.
+    for (auto m = KEPT.FOLDED.rbegin(); m != KEPT.FOLDED.rend(); ++m) {
+        BASE.ExchangeCells(m->first, m->second);
+        CANDIDATE.ExchangeCells(m->first, m->second);
+        NEIGHBOURS.Exchanged(BASE, m->first, m->second);
+    }
+    KEPT.FOLDED.clear();
+    BASESTART = KEPT.START;
+    BASECHECK = KEPT.CHECK;
+    BASETERM = KEPT.TERM;
+    BASEWERT = KEPT.WERT;
+    PREFIX = KEPT.PREFIX;
+    TOTAL = KEPT.TOTAL;
+    TOTALSUM = KEPT.TOTALSUM;
+    BASEQUALITY = KEPT.QUALITY;
+    for (const Check& check : CHECKS)
+        check.AENDERUNG->TakeBaseBack(BASE);
+    SortOrder();
+    ++BASEID;
+    return true;
 }
 
 double CAZPInkrementelleBewertung::FoldMarkedCell(double q, long c, const CVerstossliste* records) const
@@ -355,6 +415,10 @@ AZPQualityRange CAZPInkrementelleBewertung::BracketSwap(uint32_t day, uint32_t g
         const double q = AssessSwap(day, g1, g2, bound);
         return {q, q};
     }
+    // Two equal cells exchanged leave the plan as it is, and its quality.
+    const int32_t* type = BASE.CellTypes().data() - 1;
+    if (type[changed[0]] == type[changed[1]])
+        return {BASEQUALITY, BASEQUALITY};
     AZPQualityRange range;
     range.LOW = AssessChanges(n, changed, bound, &range.HIGH);
     return range;
@@ -370,6 +434,8 @@ double CAZPInkrementelleBewertung::AssessSwap(uint32_t day, uint32_t g1, uint32_
         throw std::logic_error("AssessSwap ohne Grundlage: erst Reset (und HasBase prüfen)");
     if (day < 1 || long(day) > DAYS || g1 < 1 || g2 < 1 || changed[0] > n || changed[1] > n)
         throw std::logic_error("AssessSwap: Tausch außerhalb des Plans");
+    if (BASE.TypeIndex(changed[0]) == BASE.TypeIndex(changed[1]))
+        return BASEQUALITY;  // the plan as it is
     if (ALLCHANGING)
         return AssessChanges(n, changed, bound);
     CANDIDATE.ExchangeCells(changed[0], changed[1]);
@@ -512,6 +578,22 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
     double magnitude = base + remaining;
     uint64_t terms = BASETERM.size() + 16;
     const double beaten = bound * (1.0 + 0x1p-20);
+    // A range asked before for this base comes as it was found: whole, or given up again where
+    // what was known of it then still shows it.
+    Known* known = nullptr;
+    if (high && !KNOWN.empty()) {
+        known = &KnownFor(changed[0], changed[1]);
+        if (known->BASEID == BASEID && known->A == changed[0] && known->B == changed[1]) {
+            if (known->RANGE) {
+                *high = known->HIGH;
+                return known->LOW;
+            }
+            if (known->LOW >= beaten) {
+                *high = std::numeric_limits<double>::infinity();
+                return bound;
+            }
+        }
+    }
     bool same = true;  // every changed cell keeps its terms: the base's sum is the candidate's
     // No check adds or drops any amount: every term that comes or goes is 0, and adding 0 leaves
     // a sum as it is, so the base's sum is the candidate's too.
@@ -551,10 +633,13 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         magnitude += plus + minus;
         remaining -= TOTAL[std::size_t(check.LOCAL)];
         const double low = base + delta - remaining;
-        const bool ended = low - double(int64_t(terms)) * 0x1p-50 * magnitude >= beaten;
+        const double proven = low - double(int64_t(terms)) * 0x1p-50 * magnitude;
+        const bool ended = proven >= beaten;
         Count(k, ended);
         if (ended) {
             unexchange();
+            if (known)
+                *known = {BASEID, changed[0], changed[1], false, proven, 0.0};
             if (high)
                 *high = std::numeric_limits<double>::infinity();
             return bound;
@@ -565,12 +650,17 @@ double CAZPInkrementelleBewertung::AssessChanges(long n, const long (&changed)[2
         // the differences (what is left of `remaining` is rounding), and a full sum's rounding
         // within 2^-20 of it (taken twice here); the sum is never below 0.
         unexchange();
-        if (nothing)
-            return *high = base;
-        const double mid = base + delta;
-        const double slack = double(int64_t(terms)) * 0x1p-50 * magnitude + std::abs(remaining);
-        *high = (mid + slack) * (1.0 + 0x1p-19);
-        return std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
+        double low = base;
+        *high = base;
+        if (!nothing) {
+            const double mid = base + delta;
+            const double slack = double(int64_t(terms)) * 0x1p-50 * magnitude + std::abs(remaining);
+            *high = (mid + slack) * (1.0 + 0x1p-19);
+            low = std::max(0.0, (mid - slack) * (1.0 - 0x1p-19));
+        }
+        if (known)
+            *known = {BASEID, changed[0], changed[1], true, low, *high};
+        return low;
     }
     for (std::size_t k = 0; pending != 0; ++k, pending >>= 1)
         if (pending & 1) {

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 class CAZPData;
@@ -60,7 +61,11 @@ public:
     double Reset(const CAZPData& plan, CKriterienChecker& checker);
     // Whether a base is held; Invalidate after the plan has changed.
     bool HasBase() const { return HASBASE; }
-    void Invalidate() { HASBASE = MOVED = false; }
+    void Invalidate()
+    {
+        HASBASE = MOVED = false;
+        ++BASEID;
+    }
     // The plan made the exchange (g1 and g2 on `day`) from the base. With every check following
     // changes the base folds the exchange in: the exchange's changes replace the records of the
     // cells they reach, and the base is held on, equal to what a Reset of the plan would make.
@@ -68,6 +73,14 @@ public:
     // evaluating it again (both evaluations take the exchange in place). Without a base, as
     // Invalidate.
     void Moved(uint32_t day, uint32_t g1, uint32_t g2);
+    // The base as it is now kept for a return to it (the search's best plan): its records and
+    // sums, and from now on the moves folded in after it. Nothing without a base.
+    void KeepForReturn();
+    // The base := the kept one, when the plan has gone back to the plan it was made from (the
+    // moves folded in since are undone in both evaluations, the records and sums put back, and
+    // each criterion takes back what it kept for it). False when no base is kept or a move was
+    // not folded in since (the base is then given up: the next Reset checks the plan).
+    bool ReturnToKept();
     // The base's quality (the sum of its records' terms); valid while HasBase.
     double BaseQuality() const { return BASEQUALITY; }
     // Whether this base equals `other`'s bit for bit: the evaluation's shifts and rests, and the
@@ -170,4 +183,35 @@ private:
     std::vector<uint32_t> MARK;               // per cell: bit i when changing criterion i gave it
     std::vector<int32_t> ENTRY;               // [i x MARK.size() + cell]: that cell's entry in i's change
     std::vector<long> MARKED;
+
+    // What candidates of the base as it stands were found to be (BracketSwap), by their cells:
+    // the base stays for several iterations while the moves made exchange equal cells, and their
+    // samples meet the same candidates again. An entry holds for the base it was made with (BASEID).
+    struct Known {
+        uint64_t BASEID = 0;  // 0: empty
+        long A = 0, B = 0;
+        bool RANGE = false;  // LOW..HIGH its range; else LOW a value its real sum is not below
+        double LOW = 0.0, HIGH = 0.0;
+    };
+    std::vector<Known> KNOWN;
+    uint64_t BASEID = 1;  // changes with every base
+    Known& KnownFor(long a, long b)
+    {
+        const uint64_t h = (uint64_t(a) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b) * 0xC2B2AE3D27D4EB4Full);
+        return KNOWN[std::size_t(h >> 53) & (KNOWN.size() - 1)];
+    }
+
+    // The kept base (KeepForReturn): its arrays and sums, and the moves folded in since, in order.
+    struct Kept {
+        bool VALID = false;
+        std::vector<uint32_t> START;
+        std::vector<uint16_t> CHECK;
+        std::vector<double> TERM;
+        std::vector<uint32_t> WERT;
+        std::vector<double> PREFIX;
+        std::vector<double> TOTAL;
+        double TOTALSUM = 0.0;
+        double QUALITY = 0.0;
+        std::vector<std::pair<long, long>> FOLDED;
+    } KEPT;
 };

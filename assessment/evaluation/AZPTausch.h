@@ -48,12 +48,67 @@ public:
                 after = c;
         }
     }
+    // Follows an exchange of cells a and b that e has made since the table was made from it (or
+    // followed its last change): the neighbours change only where a worked cell turned free and a
+    // free one worked, and the rests only of the two cells and the worked cells before them.
+    void Exchanged(const CAZPBewertung& e, long a, long b)
+    {
+        const int32_t* type = e.CellTypes().data() - 1;
+        if ((type[a] >= 0) != (type[b] >= 0) && !(Relink(e, a) && Relink(e, b))) {
+            Build(e);
+            return;
+        }
+        for (const long x : {a, b}) {
+            REST[std::size_t(x)] = type[x] >= 0 ? e.GetNode(x)->RUHEZEIT : 0;
+            if (const long p = PREVIOUS[std::size_t(x)])
+                REST[std::size_t(p)] = e.GetNode(p)->RUHEZEIT;
+        }
+    }
     long Previous(long c) const { return PREVIOUS[std::size_t(c)]; }
     long Next(long c) const { return NEXT[std::size_t(c)]; }
     // The rest after worked cell c's shift.
     uint32_t Rest(long c) const { return REST[std::size_t(c)]; }
 
 private:
+    // The neighbours of the cells from the worked cell before x to the one after it (x left out,
+    // found by walking over e's free cells) made again; false when x has no worked cell beside it
+    // (the whole table is made again then).
+    bool Relink(const CAZPBewertung& e, long x)
+    {
+        const long n = e.CellCount();
+        const int32_t* type = e.CellTypes().data() - 1;
+        long p = x, q = x;
+        for (long k = 1; k < n; ++k) {
+            p = p == 1 ? n : p - 1;
+            if (type[p] >= 0)
+                break;
+        }
+        for (long k = 1; k < n; ++k) {
+            q = q == n ? 1 : q + 1;
+            if (type[q] >= 0)
+                break;
+        }
+        if (p == x || type[p] < 0 || type[q] < 0)
+            return false;
+        // Cells p + 1 .. q (over the cycle's end; all of it when p is q): their worked cell before.
+        for (long c = p == n ? 1 : p + 1, before = p;; c = c == n ? 1 : c + 1) {
+            PREVIOUS[std::size_t(c)] = before == c ? 0 : before;
+            if (type[c] >= 0)
+                before = c;
+            if (c == q)
+                break;
+        }
+        // Cells q - 1 .. p backwards: their worked cell after.
+        for (long c = q == 1 ? n : q - 1, after = q;; c = c == 1 ? n : c - 1) {
+            NEXT[std::size_t(c)] = after == c ? 0 : after;
+            if (type[c] >= 0)
+                after = c;
+            if (c == p)
+                break;
+        }
+        return true;
+    }
+
     std::vector<long> PREVIOUS, NEXT;  // index 0 unused
     std::vector<uint32_t> REST;
 };
@@ -85,8 +140,23 @@ public:
 
     // The base's nearest worked cell before cell c, c itself left out; 0 without one.
     long PreviousWorkedInBase(long c) const { return NEIGHBOURS.Previous(c); }
+    // The same after cell c (over the cycle's end).
+    long NextWorkedInBase(long c) const { return NEIGHBOURS.Next(c); }
     // The base's rest after worked cell c's shift.
     uint32_t RestInBase(long c) const { return NEIGHBOURS.Rest(c); }
+    // Whether each changed cell's worked neighbours in the base (other than itself, at least two
+    // of them) have the other changed cell neither between them nor among them: then each keeps
+    // its neighbours in the candidate, and no cell neighbours both.
+    bool ApartInBase() const
+    {
+        const auto apart = [this](long x, long o) {
+            const long p = NEIGHBOURS.Previous(x), q = NEIGHBOURS.Next(x);
+            if (p == 0 || p == q)
+                return false;
+            return p <= q ? o < p || o > q : o < p && o > q;
+        };
+        return apart(CHANGED[0], CHANGED[1]) && apart(CHANGED[1], CHANGED[0]);
+    }
 
     // The candidate's nearest worked cell before cell c (over the cycle's start), c itself left
     // out; 0 without one.
@@ -126,6 +196,40 @@ public:
         if (z <= c)
             begin += uint32_t(N) * kDay;
         return end > begin ? 0 : begin - end;
+    }
+
+    // The cells whose shift or the rest after it may differ from the base's: the changed cells
+    // and the shifts before them in either plan (no other shift changes its type or the shift
+    // after it), each once, with the candidate's type and rest there (0 for a free cell). Worked
+    // out when first asked, once for all checks of the candidate.
+    struct Touched {
+        long CELL[6];  // the first COUNT are set
+        int32_t TYPE[6];
+        uint32_t REST[6];
+        std::size_t COUNT = 0;
+    };
+    const Touched& TouchedCells() const
+    {
+        if (!TOUCHEDKNOWN) {
+            const auto add = [this](long c) {
+                if (c == 0)
+                    return;
+                for (std::size_t i = 0; i < TOUCHED.COUNT; ++i)
+                    if (TOUCHED.CELL[i] == c)
+                        return;
+                const std::size_t i = TOUCHED.COUNT++;
+                TOUCHED.CELL[i] = c;
+                TOUCHED.TYPE[i] = TypeIndex(c);
+                TOUCHED.REST[i] = TOUCHED.TYPE[i] >= 0 ? RestAfter(c) : 0;
+            };
+            for (const long x : CHANGED) {
+                add(x);
+                add(PreviousWorkedInBase(x));
+                add(PreviousWorkedCell(x));
+            }
+            TOUCHEDKNOWN = true;
+        }
+        return TOUCHED;
     }
 
 private:
@@ -188,4 +292,6 @@ private:
     const CAZPBewertung::TypeInfo* const TYPES;
     const long CHANGED[2];
     const int32_t TYPE[2];  // the candidate's types of the changed cells
+    mutable Touched TOUCHED;
+    mutable bool TOUCHEDKNOWN = false;
 };

@@ -75,9 +75,9 @@ struct ItemText {
     const char* judge;
 };
 const ItemText kItems[] = {
-    {1, "Schwere Dynamische Muskelarbeit", "Bewegen großer Muskelgruppen gegen Widerstand, z.B. Heben und Tragen schwerer Lasten.",
+    {1, "Schwere dynamische Muskelarbeit", "Bewegen großer Muskelgruppen gegen Widerstand, z.B. Heben und Tragen schwerer Lasten.",
      "Einschätzen nach: Kraftaufwand, Häufigkeit"},
-    {2, "Einseitig Dynamische Muskelarbeit", "Häufig wiederholte Bewegungen kleiner Muskelgruppen, z.B. Sortieren, Tastaturarbeit.",
+    {2, "Einseitig dynamische Muskelarbeit", "Häufig wiederholte Bewegungen kleiner Muskelgruppen, z.B. Sortieren, Tastaturarbeit.",
      "Einschätzen nach: Bewegungsfrequenz, Kraftaufwand, Häufigkeit"},
     {3, "Statische Haltearbeit", "Halten von Lasten oder Werkzeugen ohne Bewegung.", "Einschätzen nach: Kraftaufwand, Häufigkeit"},
     {4, "Statische Haltungsarbeit", "Arbeit in erzwungener Körperhaltung, z.B. gebückt, kniend, über Kopf.",
@@ -479,7 +479,9 @@ public:
         button("&Einfügen", B_EINFUEGEN, "Belastungseinschätzung einfügen", "neue Belastungseinschätzung einfügen", 4);
         button("&Ändern", B_AENDERN, "Belastungseinschätzung bearbeiten", "gewählte Belastungseinschätzung bearbeiten", 50);
         button("&Löschen", B_LOESCHEN, "Belastungseinschätzung entfernen", "gewählte Belastungseinschätzung entfernen", 96);
-        d.Add(Ctl::Button("").Id(B_KONSTANTEN).Name("?Konstanten").Icon("mini_settings.ico").At(142, 180, 16, 14));
+        // The gear has no caption: its tip names the window it opens.
+        d.Add(Ctl::Button("").Id(B_KONSTANTEN).Name("?Konstanten").Icon("mini_settings.ico").Tip("EBA Konstanten definieren")
+                  .At(142, 180, 16, 14));
         button("&Import", B_IMPORT, "Belastungseinschätzungen aus EBA-Datei laden", "", 162);
         button("&Export", B_EXPORT, "Belastungseinschätzungen in EBA-Datei speichern", "", 208);
         d.Add(Ctl::Button("&OK").Id(B_OK).Name("?OK").Default().At(220, 200, 50, 14));

@@ -3,10 +3,15 @@
 #include "core/util/Utilities.h"
 #include "platform/ui/MessageShow.h"
 #include "platform/values/Locale.h"
+#include "platform/values/PrivateProfile.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -180,6 +185,7 @@ void CIniFile::Setup(std::string_view fileName)
 {
     FILENAME = fileName;
     SetAsideIfAbsurd();
+    TellIfReadOnly();
     SECTORS = std::make_unique<Queue<IniSector>>();
     auto rows = IniFields(*SECTORS, &IniSector::FAMILY, &IniSector::ITEM, &IniSector::TYPE);
     RestoreQueue(kBookkeeping, kSectors, rows);
@@ -195,8 +201,18 @@ void CIniFile::SetAsideIfAbsurd()
     if (FILENAME.empty() || ::stat(FILENAME.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) <= kIniSizeLimit)
         return;
-    const std::string aside = FILENAME + ".zu-gross";
-    const bool moved = std::rename(FILENAME.c_str(), aside.c_str()) == 0;
+    // Only the user's own file is moved, and never over one set aside before.
+    std::string aside = FILENAME + ".zu-gross";
+    bool moved = false;
+    for (int n = 2; ProfileWritable(FILENAME) && !moved && n <= 100; ++n) {
+        moved = ::renameat2(AT_FDCWD, FILENAME.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno == EINVAL)   // a file system that cannot refuse to replace: a link
+            moved = ::link(FILENAME.c_str(), aside.c_str()) == 0 && ::unlink(FILENAME.c_str()) == 0;
+        if (!moved && errno != EEXIST)
+            break;
+        if (!moved)
+            aside = FILENAME + ".zu-gross-" + std::to_string(n);
+    }
     MessageRequest m;
     m.caption = "Einstellungsdatei zu groß";
     m.text = "Die Einstellungsdatei „" + FILENAME + "“ ist mit " +
@@ -210,6 +226,26 @@ void CIniFile::SetAsideIfAbsurd()
     m.buttonBits = BUTTON_OK;
     if (!moved)
         FILENAME.clear();
+    MessageShow(m);
+}
+
+// A settings file the user may not replace (another user's, or one marked read-only) is read,
+// and the settings of this session are not kept: told once, at the start.
+void CIniFile::TellIfReadOnly()
+{
+    if (FILENAME.empty() || ProfileWritable(FILENAME))
+        return;
+    struct stat st {};
+    if (::stat(FILENAME.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    MessageRequest m;
+    m.caption = "Einstellungen werden nicht gespeichert";
+    m.text = "Die Einstellungsdatei „" + FILENAME + "“ " +
+             (st.st_uid != ::geteuid() ? std::string("gehört einer anderen Person") : std::string("ist schreibgeschützt")) +
+             " und wird nicht verändert.|Varn 4 verwendet die Einstellungen aus dieser Datei; was Sie in dieser Sitzung "
+             "an Einstellungen ändern (Fenstergrößen, ausgeblendete Meldungen, Parameter), wird nicht gespeichert.";
+    m.icon = MessageIcon::Exclamation;
+    m.buttonBits = BUTTON_OK;
     MessageShow(m);
 }
 

@@ -130,7 +130,9 @@ public:
     bool RestoreWindowGeometry(WindowGeometry& window, std::string_view section);
 
     // Names the file and reads the bookkeeping. A file larger than kIniSizeLimit is set aside
-    // ("<file>.zu-gross") with a message, and the program starts with its defaults.
+    // ("<file>.zu-gross", or "-2", "-3" … behind it when that name is taken) with a message, and
+    // the program starts with its defaults. A file the user may not replace is read and never
+    // written; the planner is told once.
     void Setup(std::string_view fileName);
     void Teardown();
 
@@ -138,6 +140,7 @@ public:
 
 private:
     void SetAsideIfAbsurd();
+    void TellIfReadOnly();
 };
 
 // The program's settings object.

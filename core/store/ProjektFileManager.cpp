@@ -61,24 +61,69 @@ std::shared_ptr<const Layout> LayoutOf(const RecordFile& file) {
     return std::shared_ptr<const Layout>(std::shared_ptr<const Layout>(), &file.GetLayout());
 }
 
+bool FileExists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+}
+
 // Whether `target`, or a name the store makes from it (the working copy "~", a copy's
-// ".copying-XXXXXX", a log "-journal"), exceeds what the file system takes.
-bool NameTooLong(const std::string& target) {
-    constexpr size_t kLongestTail = 1 + 15 + 8;
+// ".copying-XXXXXX", a log "-journal"), exceeds what the file system takes, or what the database
+// layer takes (paths of at most 512 bytes).
+constexpr size_t kLongestTail = 1 + 15 + 8;
+bool NameTooLong(const std::string& target, size_t longestTail = kLongestTail) {
+    constexpr size_t kDatabasePathMax = 512;
     const std::filesystem::path p(target);
     const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
     long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
     if (nameMax <= 0) nameMax = NAME_MAX;
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(p, ec).string();
-    return p.filename().string().size() + kLongestTail > static_cast<size_t>(nameMax) ||
-           absolute.size() + kLongestTail >= PATH_MAX;
+    return p.filename().string().size() + longestTail > static_cast<size_t>(nameMax) ||
+           absolute.size() + longestTail >= std::min<size_t>(PATH_MAX, kDatabasePathMax);
 }
 
-bool FileExists(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::exists(name, ec);
+// Whether others may put files into the folder of `path`: one written by all, by a group that is
+// not the user's own, with the sticky bit, or another user's folder. A working copy there could
+// be swapped for a link or get a log put beside it at any moment.
+bool SharedFolder(const std::string& path) {
+    const std::filesystem::path p(path);
+    struct stat st {};
+    if (::stat(p.has_parent_path() ? p.parent_path().c_str() : ".", &st) != 0) return false;
+    return (st.st_mode & (S_IWOTH | S_ISVTX)) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid()) ||
+           st.st_uid != ::geteuid();
 }
+
+// Clears the names of a working copy beside a project file (the copy, the copy a save builds,
+// their logs) of what an earlier run of this user left there: regular files of this user that
+// no one holds. Anything else found there - a link, another user's file, a folder, a file in
+// use - stays untouched and is listed in `foreign`; then the name is not used.
+bool ClearWorkingCopyNames(const std::string& copy, std::vector<std::string>& foreign) {
+    std::vector<std::string> logs;
+    std::vector<std::string> files;
+    for (const std::string& file : {copy, CompactName(copy)}) {
+        files.push_back(file);
+        for (const char* tail : {"-journal", "-wal", "-shm"}) logs.push_back(file + tail);
+    }
+    const auto ours = [](const std::string& name) {
+        struct stat st {};
+        return ::lstat(name.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    };
+    for (const auto* names : {&files, &logs})
+        for (const std::string& name : *names)
+            if (!ours(name)) foreign.push_back(name);
+    if (!foreign.empty()) return false;
+    for (const std::string& file : files) FileRemoveNamed(file);   // with its logs, unless in use
+    for (const std::string& log : logs) {
+        // A log whose file is gone belongs to nothing.
+        const std::string file = log.substr(0, log.rfind('-'));
+        if (FileExists(log) && !FileExists(file)) ::unlink(log.c_str());
+    }
+    for (const auto* names : {&files, &logs})
+        for (const std::string& name : *names)
+            if (FileExists(name)) foreign.push_back(name);
+    return foreign.empty();
+}
+
 
 // Sets the error code again after clean-up work, so that the caller learns the first failure.
 class KeepError {
@@ -229,10 +274,16 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
         SetError(ERR_INVALID_NAME, fileName_);
         return STORE_REFUSED;
     }
+    // Refused before anything is written: the database layer could not reach the file.
+    if (NameTooLong(fileName_, 0)) {
+        physFileName_.clear();
+        SetError(ERR_NAME_TOO_LONG, fileName_);
+        return STORE_REFUSED;
+    }
     // A project without a file of its own yet keeps its working copy among this process's scratch
     // files: beside a name every new project has, two programs would share one working copy.
-    physFileName_ = privateCopy ? FileScratchName(std::filesystem::path(fileName_).filename().string())
-                                : WorkingCopyName(fileName_);
+    privateCopy_ = false;
+    physFileName_ = privateCopy ? FileScratchName(std::filesystem::path(fileName_).filename().string()) : "-";
     if (physFileName_.empty()) {
         // No private folder: the working copy goes nowhere else.
         problem_ = "Im Ordner für temporäre Dateien „" + ErrorFile() +
@@ -250,9 +301,35 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
         heldName_ = fileName_;
     }
 
-    // A working copy left by an earlier run is stale.
-    FileRemoveNamed(physFileName_);
-    FileRemoveNamed(CompactName(physFileName_));
+    // A working copy left by an earlier run is stale. What is not that stays, and the working
+    // copy goes to this process's private folder; so it does in a folder others may write.
+    std::vector<std::string> foreign;
+    if (!privateCopy) {
+        physFileName_.clear();
+        physFileName_ = WorkingCopyFor(fileName_, foreign);
+        if (physFileName_.empty()) {
+            problem_ = "Im Ordner für temporäre Dateien „" + ErrorFile() +
+                       "“ lässt sich kein eigener Ordner für die Arbeitskopie anlegen.";
+            ReleaseHold();
+            return STORE_REFUSED;
+        }
+    }
+    privateCopy_ = privateCopy || physFileName_ != WorkingCopyName(fileName_);
+    // Made here, exclusively: nothing that took the name meanwhile is written through.
+    if (read && !privateCopy_) {
+        const int fd = ::open(physFileName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            foreign.push_back(physFileName_);
+            physFileName_ = FileScratchName(std::filesystem::path(fileName_).filename().string());
+            privateCopy_ = true;
+            if (physFileName_.empty()) {
+                ReleaseHold();
+                return STORE_REFUSED;
+            }
+        } else {
+            ::close(fd);
+        }
+    }
 
     uint8_t result;
     // The project file is read as it is stored: a log beside it that SQLite would roll into it
@@ -282,7 +359,29 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
     result = OpenTables();
     ClearChanged();
     if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog);
+    if (result == STORE_DONE && !foreign.empty()) TellForeignFiles(foreign);
     return result;
+}
+
+std::string CProjektFileManager::WorkingCopyFor(const std::string& projectFile, std::vector<std::string>& foreign) {
+    const std::string beside = WorkingCopyName(projectFile);
+    if (beside == physFileName_) return beside;
+    if (!SharedFolder(beside) && !NameTooLong(projectFile) && ClearWorkingCopyNames(beside, foreign)) return beside;
+    if (privateCopy_ && !physFileName_.empty()) return physFileName_;
+    return FileScratchName(std::filesystem::path(projectFile).filename().string());
+}
+
+void CProjektFileManager::TellForeignFiles(const std::vector<std::string>& files) const {
+    std::string names;
+    for (const std::string& f : files) names += (names.empty() ? "„" : ", „") + f + "“";
+    MessageRequest m;
+    m.text = "Unter dem Namen der Arbeitskopie des Projekts „" + fileName_ + "“ liegt, was Varn 4 nicht angelegt hat: " +
+             names + ".|Es wurde weder verwendet noch verändert. Die Arbeitskopie liegt in dieser Sitzung im Ordner "
+             "für temporäre Dateien; das Projekt wird wie gewohnt gespeichert.";
+    m.caption = "Fremde Datei neben der Projektdatei";
+    m.icon = MessageIcon::Exclamation;
+    m.buttonBits = BUTTON_OK;
+    MessageShow(m);
 }
 
 void CProjektFileManager::TellLeftoverLog(const std::string& log) const {
@@ -456,7 +555,9 @@ void CProjektFileManager::CloseTables() {
 // where the old working copy lies (a full disk, a folder gone). Every path out of here leaves the
 // tables open exactly as they were found.
 uint8_t CProjektFileManager::CompactWorkingCopy(const std::string& target) {
-    const std::string newCopy = WorkingCopyName(target);
+    std::vector<std::string> foreign;
+    const std::string newCopy = WorkingCopyFor(target, foreign);
+    if (newCopy.empty()) return STORE_REFUSED;
     const std::string compact = CompactName(newCopy);
     FileRemoveNamed(compact);
 
@@ -507,6 +608,7 @@ uint8_t CProjektFileManager::CompactWorkingCopy(const std::string& target) {
             FileRemoveNamed(physFileName_);
             FileRemoveNamed(CompactName(physFileName_));
             physFileName_ = newCopy;
+            privateCopy_ = newCopy != WorkingCopyName(target);
             DropWorkingCopy();
             HoldWorkingCopy();
         }
@@ -633,6 +735,7 @@ void CProjektFileManager::Close() {
     hasChanged_ = false;
     fileName_.clear();
     physFileName_.clear();
+    privateCopy_ = false;
 }
 
 bool CProjektFileManager::IsChanged() const {

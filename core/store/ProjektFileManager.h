@@ -14,6 +14,10 @@
 // the copy is checked and opened. Saving refuses a file the user may not write (another user's
 // file in a folder where everybody may rename), and a name too long for the files made beside it.
 //
+// The working copy is made exclusively and never through a link. A stale one of this user goes;
+// where something else stands under its names (a link, another user's file or log) or others may
+// write the folder, it lies in this process's private folder instead, and nothing there is touched.
+//
 // The table "Filestamp" holds one STAMP record: VERSION "Varn 4.0", MINORVERSION "Alpha 4.13",
 // IDSEED = the next local number at the last save, so that new parts continue above it.
 #include <cstdint>
@@ -87,7 +91,13 @@ public:
 private:
     // Tells the planner of a log file found beside the project file at opening (not applied).
     void TellLeftoverLog(const std::string& log) const;
+    // Tells the planner of files under the working copy's names that the program did not make.
+    void TellForeignFiles(const std::vector<std::string>& files) const;
     uint8_t OpenWorkingCopy(std::string_view name, bool readFile, bool privateCopy = false);
+    // Where the working copy of `projectFile` goes: beside it, unless others may write that folder
+    // or something the program did not make stands under its names (listed in `foreign`); then
+    // in this process's private folder. Empty when no private folder can be made.
+    std::string WorkingCopyFor(const std::string& projectFile, std::vector<std::string>& foreign);
     uint8_t CompactWorkingCopy(const std::string& target);
     uint8_t CheckWholeFile();
     uint8_t CheckSingleRecords();
@@ -108,6 +118,7 @@ private:
     std::string physFileName_;
     std::string heldName_;   // the project file locked while the project is open
     int copyFd_ = -1;        // the working copy, see HoldWorkingCopy
+    bool privateCopy_ = false;   // the working copy lies in this process's private folder
     std::string problem_;
     int32_t idCounter_ = 1;
     bool hasChanged_ = false;

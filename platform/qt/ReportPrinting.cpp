@@ -104,17 +104,19 @@ std::string Cause(int error)
 // The PDF file is written beside its target under a name of its own and replaces the target only
 // once every byte is on the disk (the way the CSV export writes). A full disk often shows only
 // when the last bytes go out, or at the sync: any failure leaves the earlier file as it was and no
-// temporary file behind. The temporary file is made only once the document is drawn, and gets its
-// bytes at once: a print killed while drawing leaves nothing, one killed while writing leaves a
-// file that the next print (or export) removes.
+// temporary file behind. The file is made only once the document is drawn, and gets its bytes at
+// once: a print killed while drawing or writing leaves nothing (ReplacingFile).
 class PdfFile {
 public:
-    explicit PdfFile(std::string target) : target_(Resolved(std::move(target))) {}
+    explicit PdfFile(std::string target) : target_(std::move(target)) {}
 
     // Refuses a target that cannot become the file (a folder, a file marked read-only), before
     // anything is drawn; "" or the cause.
     std::string Open()
     {
+        // A link stays a link: the file it names is the one replaced.
+        if (const int error = ReplacingFile::Resolve(target_); error != 0)
+            return Cause(error);
         if (struct stat st {}; ::stat(target_.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 return Cause(EISDIR);
@@ -140,17 +142,6 @@ public:
     }
 
 private:
-    // A link stays a link: the file it points to is the one replaced.
-    static std::string Resolved(std::string target)
-    {
-        if (struct stat st {}; ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            if (char* real = ::realpath(target.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-        return target;
-    }
-
     std::string target_;
     ReplacingFile file_{target_, [](std::string_view head) { return head.starts_with("%PDF-"); }};
 };

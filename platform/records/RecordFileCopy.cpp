@@ -90,6 +90,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     if (!ParseName(destination, to) || !to.single) return SetError(ERR_INVALID_NAME, display);
     to.path = Resolved(to.path);
     if (Resolved(from.path) == to.path) return SetError(ERR_ACCESS_DENIED, display);
+    if (to.path.size() + kCopyTail.size() + 6 > kDatabasePathMax) return SetError(ERR_NAME_TOO_LONG, display);
 
     // The source: its open connection when this process has one, else a connection of our own
     // that keeps writers of other processes out while it copies.

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -105,7 +106,9 @@ void RemoveDeadScratchFolders(const std::filesystem::path& base) {
     for (const std::string& name : names) {
         const std::string path = (base / name).string();
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))))
+            continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held {}, mark {};
@@ -130,11 +133,13 @@ int TakeScratchFolder(const std::string& path) {
 }
 
 // Whether the folder is still the one this process made: a folder of this user under the same
-// name, not a link (a cleaner may have removed it, and someone else put something there).
+// name, not a link (a cleaner may have removed it, and someone else put something there). The
+// user is the one files are made as (setfsuid(-1) tells it without changing it): a process that
+// acts as another user for its files gets a folder of that user.
 bool StillOurs(const ScratchFolder& f) {
     struct stat st {};
     return !f.path.empty() && f.owner == ::getpid() && ::lstat(f.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_dev == f.dev && st.st_ino == f.ino && st.st_uid == ::geteuid();
+           st.st_dev == f.dev && st.st_ino == f.ino && st.st_uid == static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
 }
 
 } // namespace

@@ -195,6 +195,8 @@ std::string ParentDir(const std::string& path) {
 // it has been recognised as ours.
 int AcquireContainer(const std::string& path, bool create, int lockKind, std::shared_ptr<Container>& out,
                      bool asStored) {
+    // A name longer than SQLite takes is told as what it is, before anything is made.
+    if (path.size() > kDatabasePathMax) return ERR_NAME_TOO_LONG;
     if (const auto it = Containers().find(path); !asStored && it != Containers().end()) {
         if (auto c = it->second.lock()) {
             if (lockKind == LOCK_EX && c->lock != LOCK_EX && !Held(path)) {

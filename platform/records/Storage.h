@@ -77,6 +77,9 @@ struct DiskName {
 };
 
 bool ParseName(std::string_view raw, DiskName& out);
+// SQLite reaches a file by a name of at most this many bytes.
+constexpr size_t kDatabasePathMax = 512;
+
 bool IsScratch(const std::string& path);
 bool Exists(const std::string& path, struct stat* st = nullptr);
 void RemoveSideFiles(const std::string& path);

@@ -176,6 +176,9 @@ bool Save(const std::string& file, const Profile& p)
     const bool exists = ::lstat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return false;
+    // The rename would hand another user's file to us, or undo a file marked read-only.
+    if (exists && !ProfileWritable(target))
+        return false;
     const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
 
     std::string temp = target + ".XXXXXX";
@@ -238,6 +241,14 @@ std::optional<std::string> Lookup(std::string_view section, std::string_view key
 }
 
 } // namespace
+
+bool ProfileWritable(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) != 0;
+}
 
 std::string ProfileGetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                              const std::string& file)

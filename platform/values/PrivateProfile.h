@@ -9,6 +9,8 @@
 //   regular file is read and written through, and stays a link.
 // - Every write reaches the file at once. The new contents go to a temporary file in the same
 //   folder that then replaces the old file in one step, so a crash never leaves half a file.
+// - A file is replaced only when it is the user's own and not marked read-only (ProfileWritable):
+//   another user's file, or one the user marked read-only, is read and never written.
 // - Lines that are not ours (comments, unknown keys) are kept as they are.
 // - Contents are UTF-8; lines may end in LF or CR LF.
 // - Values are read without the blanks around them; a value in double quotes loses the quotes.
@@ -42,6 +44,9 @@ std::vector<std::pair<std::string, std::string>> ProfileGetSection(std::string_v
 // order). False, with the file as it was, when it could not be written or a name is unusable.
 bool ProfileWriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
                          const std::string& file);
+// Whether writes may replace the file: it is missing, or a regular file (through links) of this
+// user that is not marked read-only.
+bool ProfileWritable(const std::string& file);
 // Removes the key, or the section with all its keys; true also when there was nothing to remove.
 bool ProfileDeleteKey(std::string_view section, std::string_view key, const std::string& file);
 bool ProfileDeleteSection(std::string_view section, const std::string& file);

@@ -1,6 +1,8 @@
 // The learning material against the program: every menu path ("Menü › Eintrag") and every key
-// ("Alt+…", "Strg+…", "(Einfg)", "(Entf)", "(F2)", "(Enter)") the guide's source names must exist
-// in the menus of the real program's windows, and each key must really reach a command there: it
+// ("Alt+…", "Strg+…" or "Strg-…", "(Einfg)", "(Entf)", "(F2)", "(Enter)") the guide's source names
+// must exist in the menus of the real program's windows, written as a menu entry or a tip shows it
+// (a menu path followed by its key in brackets: as that entry shows it), and the toolbar tips that
+// name no key are the ones the guide says; each key must really reach a command there: it
 // is pressed (Qt tries the shortcuts first) with the worksheet, the flex worksheet and the
 // project manager in turn as the active window inside the frame (and the frame itself), and it
 // counts only when it reaches exactly one menu entry there (a key that two entries or a menu title
@@ -31,11 +33,13 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QShortcutEvent>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,12 +93,12 @@ QStringList MenuPaths(const QString& html)
     return paths;
 }
 
-// "Alt+…" and "Strg+…" anywhere, and the plain keys when they stand in brackets.
-QStringList Keys(const QString& html)
+// "Alt+…", "Strg+…" and "Strg-…" anywhere (a quoted "Strg-" alone is no key), and the plain keys
+// when they stand in brackets.
+QStringList KeysIn(const QString& text)
 {
-    const QString text = TextRuns(html).join(QLatin1Char(' '));
     QStringList keys;
-    static const QRegularExpression combined(QStringLiteral("\\b(?:Alt|Strg)\\+[^\\s,;.)]+"));
+    static const QRegularExpression combined(QStringLiteral("\\b(?:Alt|Strg)[+-][^\\s,;.)\\]“”„\"]+"));
     for (auto it = combined.globalMatch(text); it.hasNext();)
         keys << it.next().captured(0);
     static const QRegularExpression plain(QStringLiteral("\\((Einfg|Entf|Enter|F\\d+)\\)"));
@@ -102,6 +106,29 @@ QStringList Keys(const QString& html)
         keys << it.next().captured(1);
     keys.removeDuplicates();
     return keys;
+}
+
+QStringList Keys(const QString& html) { return KeysIn(TextRuns(html).join(QLatin1Char(' '))); }
+
+// A menu path directly followed by its keys, and nothing else, in brackets: "<b>Datei › Neu</b>
+// (Strg-N) …" (not "(oder „Plan generieren“, Alt+G)", which names a button's key).
+std::vector<std::pair<QString, QStringList>> PathsWithKeys(const QString& html)
+{
+    std::vector<std::pair<QString, QStringList>> pairs;
+    const QStringList runs = TextRuns(html);
+    static const QRegularExpression bracket(QStringLiteral("^\\(([^)]*)\\)"));
+    for (int i = 0; i + 1 < runs.size(); ++i)
+        if (runs[i].contains(QStringLiteral("›")))
+            if (const auto m = bracket.match(runs[i + 1]); m.hasMatch()) {
+                const QString inside = m.captured(1);
+                const QStringList keys = KeysIn(QLatin1Char('(') + inside + QLatin1Char(')'));
+                QString rest = inside;
+                for (const QString& key : keys)
+                    rest.remove(key);
+                if (!keys.isEmpty() && rest.remove(QLatin1Char(',')).trimmed().isEmpty())
+                    pairs.emplace_back(runs[i], keys);
+            }
+    return pairs;
 }
 
 // An entry's text as the guide writes it: without '&', its key and a trailing "...".
@@ -115,6 +142,7 @@ QString EntryText(const QAction* a)
 struct Menus {
     std::set<QString> paths;                  // every menu and entry, "Datei › Exportieren › Schichttypen"
     std::vector<QAction*> entries;
+    std::map<QString, std::set<QString>> keys;  // the key texts an entry's path shows, in any window
 };
 
 void Walk(const QList<QAction*>& actions, const QString& prefix, Menus& menus)
@@ -124,11 +152,53 @@ void Walk(const QList<QAction*>& actions, const QString& prefix, Menus& menus)
             continue;
         const QString path = prefix.isEmpty() ? EntryText(a) : prefix + QStringLiteral(" › ") + EntryText(a);
         menus.paths.insert(path);
-        if (a->menu())
+        if (a->menu()) {
             Walk(a->menu()->actions(), path, menus);
-        else
+        } else {
             menus.entries.push_back(a);
+            if (const QString key = a->text().section(QLatin1Char('\t'), 1).trimmed(); !key.isEmpty())
+                menus.keys[path].insert(key);
+        }
     }
+}
+
+// Every key text the program shows: beside menu entries, and in brackets in the tips and status
+// texts of toolbar buttons ("Arbeitszeitplan drucken [Alt+P]").
+std::set<QString> ShownKeys(QWidget* top)
+{
+    std::set<QString> shown;
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]"));
+    const auto fromTip = [&](const QString& tip) {
+        for (auto it = bracketed.globalMatch(tip); it.hasNext();)
+            shown.insert(it.next().captured(1).trimmed());
+    };
+    for (QAction* a : top->findChildren<QAction*>()) {
+        if (const QString key = a->text().section(QLatin1Char('\t'), 1).trimmed(); !key.isEmpty())
+            shown.insert(key);
+        fromTip(a->toolTip());
+        fromTip(a->statusTip());
+    }
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        fromTip(w->toolTip());
+        fromTip(w->statusTip());
+    }
+    return shown;
+}
+
+// The texts the guide quotes („…“) in the first text run holding `word`.
+QStringList QuotesNear(const QString& html, const QString& word)
+{
+    QString paragraph;
+    for (const QString& run : TextRuns(html))
+        if (run.contains(word)) {
+            paragraph = run;
+            break;
+        }
+    QStringList quotes;
+    static const QRegularExpression quoted(QStringLiteral("„([^“]+)“"));
+    for (auto it = quoted.globalMatch(paragraph); it.hasNext();)
+        quotes << it.next().captured(1);
+    return quotes;
 }
 
 QString WithoutDots(QString path)
@@ -276,6 +346,18 @@ TEST(GuideSource, ReadsMenuPathsAndKeysAsWritten)
                                             QStringLiteral("Schichtbedarf › Generieren")}));
     EXPECT_EQ(Keys(html), (QStringList{QStringLiteral("Strg+O"), QStringLiteral("Strg+X"), QStringLiteral("Strg+C"),
                                        QStringLiteral("Alt+G"), QStringLiteral("Einfg"), QStringLiteral("F2")}));
+    const QString dashed = QStringLiteral(
+        "<p>„Strg-“ und „Strg+“ bedeuten dasselbe, „Strg-N“.</p><p><b>Datei › Neu</b> (Strg-N) fragt, "
+        "<b>Bearbeiten › Ausschneiden</b>, Strg-X; <b>Datei ›\nSpeichern</b> (Strg-Umschalt-F12, Alt+S) "
+        "„Drucken [Alt+P]“ <b>Plan › Generieren</b> (oder „Plan generieren“, Alt+G)</p>");
+    EXPECT_EQ(Keys(dashed), (QStringList{QStringLiteral("Strg-N"), QStringLiteral("Strg-X"),
+                                         QStringLiteral("Strg-Umschalt-F12"), QStringLiteral("Alt+S"),
+                                         QStringLiteral("Alt+P"), QStringLiteral("Alt+G")}));
+    const auto pairs = PathsWithKeys(dashed);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0], (std::pair{QStringLiteral("Datei › Neu"), QStringList{QStringLiteral("Strg-N")}}));
+    EXPECT_EQ(pairs[1], (std::pair{QStringLiteral("Datei › Speichern"),
+                                   QStringList{QStringLiteral("Strg-Umschalt-F12"), QStringLiteral("Alt+S")}}));
 }
 
 TEST_F(Guide, NamesOnlyMenuPathsAndKeysThatReachACommand)
@@ -310,6 +392,37 @@ TEST_F(Guide, NamesOnlyMenuPathsAndKeysThatReachACommand)
     for (const QString& path : paths)
         EXPECT_TRUE(known.count(WithoutDots(path))) << "no menu path \"" << path.toStdString() << "\"";
 
+    // Each key as the program writes it ("Strg-N" in the frame's menu, "Strg+Z" in the worksheet's):
+    // shown beside a menu entry or in a tip, and beside the very entry the guide names with it.
+    const std::set<QString> shown = ShownKeys(renderer->WindowWidget(frameWindow)->window());
+    for (const QString& key : keys)
+        EXPECT_TRUE(shown.count(key)) << "the program shows the key " << key.toStdString() << " nowhere so";
+    std::map<QString, std::set<QString>> keysOf;
+    for (const auto& [path, texts] : menus.keys)
+        keysOf[WithoutDots(path)].insert(texts.begin(), texts.end());
+    for (const auto& [path, written] : PathsWithKeys(html))
+        for (const QString& key : written)
+            EXPECT_TRUE(keysOf[WithoutDots(path)].count(key))
+                << "\"" << path.toStdString() << "\" does not show the key " << key.toStdString();
+
+    // The worksheet's toolbar: its tips name their key in brackets, except those the guide quotes
+    // where it says so; its example of a tip with a key is one of them.
+    QStringList without, with;
+    for (const QString& quote : QuotesNear(html, QStringLiteral("verweilen")))
+        (quote.contains(QLatin1Char('[')) ? with : without) << quote;
+    ASSERT_FALSE(without.isEmpty() || with.isEmpty());
+    QStringList tips;
+    for (QToolBar* bar : renderer->WindowWidget(sheet)->findChildren<QToolBar*>())
+        for (QAction* button : bar->actions())
+            if (const QString tip = button->toolTip().simplified(); !tip.isEmpty())
+                tips << tip;
+    EXPECT_GT(tips.size(), 15);
+    for (const QString& tip : tips)
+        EXPECT_EQ(!tip.contains(QLatin1Char('[')), without.contains(tip))
+            << "the guide's word on the tip \"" << tip.toStdString() << "\" and its key";
+    for (const QString& quote : without + with)
+        EXPECT_TRUE(tips.contains(quote)) << "no tip \"" << quote.toStdString() << "\"";
+
     ShortcutCatcher catcher;
     QCoreApplication::instance()->installEventFilter(&catcher);
     QWidget* plan = renderer->ControlWidget(sheet, AB_AZP_LIST);
@@ -324,6 +437,32 @@ TEST_F(Guide, NamesOnlyMenuPathsAndKeysThatReachACommand)
         EXPECT_TRUE(reached) << "the key " << text.toStdString() << " reaches no command";
     }
     QCoreApplication::instance()->removeEventFilter(&catcher);
+}
+
+// Chapter 1: right after the start the project's row shows folded (the fixture's first steps); a
+// project made later with "Datei › Neu (AZP)" shows it as the planner last left it, here unfolded,
+// with the worksheet's row below it.
+TEST_F(Guide, ANewProjectShowsItsRowAsThePlannerLastLeftIt)
+{
+    NewProjectWithItsWorksheetOpen();
+    if (HasFatalFailure())
+        return;
+    Trigger(frameWindow, FRAME_DATEINEUAZP);
+    ListView* newTree = nullptr;
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        // Whether the first project counts as changed is no matter here.
+        if (QAbstractButton* no = Button(WindowTitled("Änderungen speichern?"), QStringLiteral("Nein")))
+            no->click();
+        const int newManager = WindowTitled("Projektmanager");
+        if (newManager == 0 || newManager == manager)
+            return false;
+        newTree = renderer->View(newManager)->Client()->findChild<ListView*>();
+        return newTree && newTree->RowCount() > 0;
+    })) << OpenTitles();
+    ASSERT_TRUE(renderer->Settle());
+    EXPECT_EQ(newTree->RowCount(), 3) << "the project, its information and its worksheet";
+    EXPECT_EQ(WindowTitled("Arbeitszeitblatt"), 0) << "the new project's worksheet opens only when asked";
 }
 
 // The guide's first-day answer "einen ersten Schichtplan", step by step as it says, with the keys

@@ -376,8 +376,16 @@ std::optional<CSVFehler> CCSVFile::ReadSchichttypen(const std::vector<std::strin
         if (const uint8_t found = ArtOfText(f(1)))
             art = found;
         s.ART = art;
-        s.BEZEICHNUNG = std::string(Utf8Prefix(f(2), kNameLength));
-        s.KURZBEZEICHNUNG = std::string(Utf8Prefix(f(3), kShortNameLength));
+        // Names as the project keeps them: blanks at the end are not stored, so they are not taken.
+        s.BEZEICHNUNG = Clip(std::string(Utf8Prefix(f(2), kNameLength)));
+        s.KURZBEZEICHNUNG = Clip(std::string(Utf8Prefix(f(3), kShortNameLength)));
+        // A line cut short (or empty) is no shift type: nothing is made up for what it lacks.
+        using Needed = std::pair<const std::string*, const char*>;
+        for (const auto& [value, what] : {Needed{&s.BEZEICHNUNG, "die Bezeichnung"},
+                                          Needed{&s.KURZBEZEICHNUNG, "die Kurzbezeichnung"},
+                                          Needed{&f(4), "der Beginn"}, Needed{&f(5), "das Ende"}})
+            if (Clip(*value).empty())
+                return Fault(n, std::string("Dem Schichttyp fehlt ") + what + ".");
         int32_t begin = 0, end = 0;
         if (!ReadTime(f(4), begin) || !ReadTime(f(5), end))
             return Fault(n, "Beginn oder Ende ist keine Uhrzeit.");
@@ -392,9 +400,12 @@ std::optional<CSVFehler> CCSVFile::ReadSchichttypen(const std::vector<std::strin
 }
 
 std::optional<CSVFehler> CCSVFile::ReadAZP(const std::vector<std::string>& lines, const CSchichttypen& types,
-                                           uint16_t& weeks, std::vector<std::vector<uint32_t>>& groups)
+                                           uint16_t& weeks, std::vector<std::vector<uint32_t>>& groups,
+                                           std::vector<CSVUnbekannt>* unknown)
 {
     groups.clear();
+    if (unknown)
+        unknown->clear();
     if (lines.empty())
         return Fault(1, "Die Datei ist leer.");
     // The first line's separators give the weeks; a line without a final separator has one less.
@@ -414,6 +425,7 @@ std::optional<CSVFehler> CCSVFile::ReadAZP(const std::vector<std::string>& lines
                                                 " Schichtgruppen; mehr fasst ein Arbeitszeitplan nicht.");
     // Short names are looked up once each.
     std::map<std::string, uint32_t> ids;
+    std::map<std::string, size_t> unknownAt;
     for (const std::string& line : lines) {
         const std::vector<std::string> f = SplitFields(line);
         std::vector<uint32_t> cells(count, 0);
@@ -426,6 +438,13 @@ std::optional<CSVFehler> CCSVFile::ReadAZP(const std::vector<std::string>& lines
                 if (const CSchicht* s = types.FindByKurzbezeichnung(name))
                     at->second = s->SYSID;
             cells[d] = at->second;
+            if (at->second == 0 && unknown) {
+                // Named as the file first writes it; "x" and "X" are one name, as in the look-up.
+                auto [u, first] = unknownAt.try_emplace(LocaleUpper(name), unknown->size());
+                if (first)
+                    unknown->push_back({name, 0});
+                ++(*unknown)[u->second].ZELLEN;
+            }
         }
         groups.push_back(std::move(cells));
     }
@@ -740,7 +759,7 @@ bool CCSVFile::WriteLines(const std::string& path, const std::vector<std::string
     }
     auto fail = [&](const char* what, int code) {
         errno = code;
-        error = std::string(what) + "|" + ErrnoText(path) + "|Die Exportdatei wurde nicht erstellt.";
+        error = std::string(what) + "|" + ErrnoText(path) + ": \"" + path + "\"|Die Exportdatei wurde nicht erstellt.";
         return false;
     };
     ReplacingFile file(path, [](std::string_view head) { return LooksLikeExport(head); });
@@ -870,8 +889,8 @@ bool CCSVFile::ImportAZP(CAZPData& azp)
     CSchichttypen* types = azp.GetSchichttypen();
     if (!types || types->Count() == 0) {
         Notice("keine Schichttypen vorhanden",
-               "Der aktuelle Arbeitszeitplan enthält keine Schichttypen. Der Import eines Arbeitzeitplanes setzt "
-               "voraus, das Schichttypen vorhanden sind.|Der Import kann daher nicht durchgeführt werden.");
+               "Der aktuelle Arbeitszeitplan enthält keine Schichttypen. Der Import eines Arbeitszeitplanes setzt "
+               "voraus, dass Schichttypen vorhanden sind.|Der Import kann daher nicht durchgeführt werden.");
         return false;
     }
     if (azp.CountGroups() > 0 &&
@@ -884,7 +903,8 @@ bool CCSVFile::ImportAZP(CAZPData& azp)
         return false;
     uint16_t weeks = 0;
     std::vector<std::vector<uint32_t>> groups;
-    if (auto fault = ReadAZP(lines, *types, weeks, groups)) {
+    if (auto fault = ReadAZP(lines, *types, weeks, groups, &UNBEKANNT)) {
+        UNBEKANNT.clear();
         FormatFault("Arbeitszeitpläne", *fault);
         return false;
     }
@@ -931,4 +951,47 @@ bool CCSVFile::ImportFlexAZ(CFlexAZ& flex)
     }
     flex.CopyFrom(staged);
     return true;
+}
+
+// ---- what a plan import left empty ----------------------------------------------------------------
+
+std::optional<std::string> CCSVFile::UnknownNotice(const std::vector<CSVUnbekannt>& unknown)
+{
+    if (unknown.empty())
+        return std::nullopt;
+    // A file may name any number of odd names: the first few are listed, each cut short.
+    constexpr size_t kListed = 10, kNameShown = 20;
+    const auto quoted = [](const std::string& name) {
+        std::string shown(Utf8Prefix(Shown(name), kNameShown));
+        if (Utf8Length(Shown(name)) > kNameShown)
+            shown += "…";
+        std::replace(shown.begin(), shown.end(), '|', ' ');  // "|" would start a new line
+        return "\"" + shown + "\"";
+    };
+    const auto cells = [](long n) { return n == 1 ? std::string("1 Zelle") : std::to_string(n) + " Zellen"; };
+    long total = 0;
+    for (const CSVUnbekannt& u : unknown)
+        total += u.ZELLEN;
+    std::string text = "Der Arbeitszeitplan wurde importiert.|";
+    if (unknown.size() == 1) {
+        text += "Zur Kurzbezeichnung " + quoted(unknown[0].NAME) +
+                " der Importdatei gibt es in diesem Arbeitszeitblatt keinen Schichttyp.|";
+    } else {
+        text += "Zu diesen Kurzbezeichnungen der Importdatei gibt es in diesem Arbeitszeitblatt keinen Schichttyp: ";
+        for (size_t i = 0; i < unknown.size() && i < kListed; ++i)
+            text += (i ? ", " : "") + quoted(unknown[i].NAME) + " (" + cells(unknown[i].ZELLEN) + ")";
+        if (unknown.size() > kListed)
+            text += " und " + std::to_string(unknown.size() - kListed) + " weitere";
+        text += ".|";
+    }
+    text += total == 1 ? "Diese Zelle ist leer geblieben." : "Diese " + std::to_string(total) + " Zellen sind leer geblieben.";
+    text += "|Legen Sie die fehlenden Schichttypen an und importieren Sie die Datei erneut, oder tragen Sie die "
+            "Schichten von Hand ein.";
+    return text;
+}
+
+void CCSVFile::TellUnknown() const
+{
+    if (const auto text = UnknownNotice(UNBEKANNT))
+        Notice("unbekannte Kurzbezeichnungen", *text);
 }

@@ -5,10 +5,10 @@
 // dates "dd.mm.yyyy".
 //
 // Files are written with CR LF, through a temporary file beside the target that replaces it only
-// when every write succeeded (ReplacingFile, shared with the printed plan's PDF); an export removes
-// what killed exports to the same target left. A shift type's names go into its line as they are,
-// a blank at the end included ("Früh "). They
-// are read with LF or CR LF, as UTF-8 when the bytes are valid UTF-8 and as Windows-1252
+// when every write succeeded (ReplacingFile, shared with the printed plan's PDF; an export onto a
+// link writes the file the link names). A shift type's names go into its line as they are; an
+// import takes them as the project keeps them, without blanks at the end, and refuses a line that
+// lacks a name, a short name, a begin or an end, naming the line. Files are read with LF or CR LF, as UTF-8 when the bytes are valid UTF-8 and as Windows-1252
 // otherwise, so a file is written in Windows-1252 unless that would read back as other text; then
 // in UTF-8 with a byte-order mark. What an export writes reads back as it was: names that the
 // format cannot carry (a separator or a control character in them, a plan cell whose short name
@@ -37,6 +37,12 @@ struct CSVFehler {
     std::string TEXT;
 };
 
+// A short name of a plan file that no shift type has, and how many cells it left empty.
+struct CSVUnbekannt {
+    std::string NAME;
+    long ZELLEN = 0;
+};
+
 class CCSVFile {
 public:
     CCSVFile() = default;
@@ -44,11 +50,16 @@ public:
 
     std::string FILENAME;  // blank after construction: the file dialog starts without a name
     uint8_t EXPORT = 0;    // 1 when the dialog was last opened for an export
+    // The short names of the last plan import that no shift type has, in the file's order.
+    std::vector<CSVUnbekannt> UNBEKANNT;
 
     bool ExportSchichttypen(CSchichttypen& types);
     bool ImportSchichttypen(CSchichttypen& types);
     bool ExportAZP(CAZPData& azp);
     bool ImportAZP(CAZPData& azp);
+    // Their cells stay empty; after the import has been stored and shown, the planner is told
+    // which names they were (nothing when there were none).
+    void TellUnknown() const;
     bool ExportFlexAZ(CFlexAZ& flex);
     bool ImportFlexAZ(CFlexAZ& flex);
 
@@ -69,9 +80,13 @@ public:
     static std::optional<std::string> CheckFlexAZ(const CFlexAZ& flex);
     // Each reads the lines into a staging list; an error names the first bad line.
     static std::optional<CSVFehler> ReadSchichttypen(const std::vector<std::string>& lines, std::vector<CSchicht>& out);
-    // Weeks from the first line's field count; cells by short name (unknown names stay empty).
+    // Weeks from the first line's field count; cells by short name (unknown names stay empty and
+    // are counted in `unknown` when given).
     static std::optional<CSVFehler> ReadAZP(const std::vector<std::string>& lines, const CSchichttypen& types,
-                                            uint16_t& weeks, std::vector<std::vector<uint32_t>>& groups);
+                                            uint16_t& weeks, std::vector<std::vector<uint32_t>>& groups,
+                                            std::vector<CSVUnbekannt>* unknown = nullptr);
+    // The German notice about unknown short names; nothing when there are none.
+    static std::optional<std::string> UnknownNotice(const std::vector<CSVUnbekannt>& unknown);
     static std::optional<CSVFehler> ReadFlexAZ(const std::vector<std::string>& lines, CFlexAZ& out);
     // The staged shift types replace the list; a type whose short name the list already has keeps
     // that type's SYSID (the first of the file with that name), the others get new ones.

@@ -383,10 +383,140 @@ TEST_F(IncrementalAssessment, TheWeekendRestFollowsChangesAtTheCycleEnds)
                 const double candidate = incremental.AssessSwap(day, g1, g2);
                 letters.plan.SwapCells(day, g1, g2);
                 ASSERT_EQ(Bits(candidate), Bits(Full(checking.checker))) << where;
+                // Against bounds, as ranges: the weekends' amounts read from the base.
+                ASSERT_NO_FATAL_FAILURE(ExpectBoundedAndBracketed(incremental, day, g1, g2, candidate,
+                                                                  incremental.BaseQuality(), where));
                 incremental.Moved(day, g1, g2);
                 CAZPInkrementelleBewertung fresh;
                 fresh.Reset(letters.plan, checking.checker);
                 ASSERT_TRUE(incremental.SameBase(fresh)) << where;
+            }
+        }
+    }
+}
+
+// A return to the best plan takes back the base kept when it was made instead of checking the
+// plan again: the folded moves undone in both evaluations, the records and sums put back, and each
+// criterion's kept state (the cost criterion's weekly surcharges among them). After every return
+// the base must be what a fresh Reset gives, and its candidates as a full check judges them; a
+// second return to the same kept base as well. A checker whose moves are not folded keeps nothing.
+TEST_F(IncrementalAssessment, AReturnToTheKeptBaseEqualsCheckingThePlanAgain)
+{
+    const struct {
+        const char* what;
+        Profile profile;
+        int32_t weekBegin;
+        uint32_t groups, weeks;
+        const char* alphabet;
+        bool fullCheck = false;
+    } cases[] = {
+        {"every criterion, 6 x 4", Profile::Ordinary, 0, 6, 4, "FSN..LDK"},
+        {"extreme limits, week from 23:00", Profile::Extreme, SearchCriteria::Clock(23), 4, 3, "FSNLDKEB."},
+        {"mostly free: worked and free cells trade places", Profile::Ordinary, 0, 7, 1, "......N"},
+        {"with a full check: nothing kept", Profile::Ordinary, 0, 5, 2, "FSNL.DKE", true},
+    };
+    std::mt19937 random(5501);
+    for (const auto& c : cases) {
+        SearchCriteria folding(c.profile, c.weekBegin), checking(c.profile, c.weekBegin);
+        if (c.fullCheck) {
+            folding.WithFullCheck();
+            checking.WithFullCheck();
+        }
+        letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
+        const long days = long(c.weeks) * 7;
+        CAZPInkrementelleBewertung incremental;
+        incremental.Reset(letters.plan, folding.checker);
+        const auto move = [&](std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>>& made) {
+            const uint32_t day = uint32_t(random() % days) + 1;
+            const uint32_t g1 = uint32_t(random() % c.groups) + 1, g2 = uint32_t(random() % c.groups) + 1;
+            if (g1 == g2)
+                return;
+            // Candidates asked first, under bounds, as the search asks them.
+            incremental.BracketSwap(day, g1, g2, random() % 2 ? 0.0 : std::numeric_limits<double>::infinity());
+            letters.plan.SwapCells(day, g1, g2);
+            incremental.Moved(day, g1, g2);
+            if (!incremental.HasBase())
+                incremental.Reset(letters.plan, folding.checker);
+            made.push_back({day, {g1, g2}});
+        };
+        double kept = 0.0;
+        for (int round = 0; round < 12; ++round) {
+            std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> made;
+            for (int i = int(random() % 5); i > 0; --i)
+                move(made);
+            // Kept at every other round; otherwise the return goes to the base kept before (the
+            // plan as the last round left it), undoing this round's moves.
+            if (round % 2 == 0) {
+                incremental.KeepForReturn();
+                made.clear();
+                kept = Full(checking.checker);
+            }
+            std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> since;
+            for (int i = int(random() % 40); i > 0; --i)
+                move(since);
+            made.insert(made.end(), since.begin(), since.end());
+            const std::string where = std::string(c.what) + ", round " + std::to_string(round) + " after " +
+                                      std::to_string(since.size()) + " moves";
+            // The plan goes back (the search copies the best plan), and the base with it.
+            for (auto m = made.rbegin(); m != made.rend(); ++m)
+                letters.plan.SwapCells(m->first, m->second.first, m->second.second);
+            const bool returned = incremental.ReturnToKept();
+            ASSERT_EQ(returned, !c.fullCheck) << where;
+            if (!returned) {
+                ASSERT_FALSE(incremental.HasBase()) << where;
+                incremental.Reset(letters.plan, folding.checker);
+            }
+            ASSERT_EQ(Bits(incremental.BaseQuality()), Bits(kept)) << where;
+            CAZPInkrementelleBewertung fresh;
+            ASSERT_EQ(Bits(fresh.Reset(letters.plan, checking.checker)), Bits(kept)) << where;
+            ASSERT_TRUE(incremental.SameBase(fresh)) << where;
+            for (int k = 0; k < 6; ++k) {
+                const uint32_t d = uint32_t(random() % days) + 1;
+                const uint32_t g1 = uint32_t(random() % c.groups) + 1, g2 = uint32_t(random() % c.groups) + 1;
+                if (g1 == g2)
+                    continue;
+                letters.plan.SwapCells(d, g1, g2);
+                const double full = Full(checking.checker);
+                letters.plan.SwapCells(d, g1, g2);
+                ASSERT_EQ(Bits(incremental.AssessSwap(d, g1, g2)), Bits(full)) << where << ", day " << d;
+                ASSERT_NO_FATAL_FAILURE(ExpectBoundedAndBracketed(incremental, d, g1, g2, full, kept,
+                                                                  where + ", day " + std::to_string(d)));
+            }
+        }
+    }
+}
+
+// The table of worked neighbours follows an exchange by the cells it changed: after every
+// exchange it must be the table made anew from the exchanged evaluation, for plans with free
+// cells of every kind, a single worked cell or none, and exchanges of any two cells.
+TEST_F(IncrementalAssessment, TheNeighbourTableFollowsAnExchangeAsMakingItAgain)
+{
+    std::mt19937 random(9155);
+    for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E", "FXB.N", "......X"}) {
+        for (const auto [groups, weeks] : {std::pair{1u, 1u}, {2u, 1u}, {3u, 2u}, {5u, 1u}}) {
+            letters.Set(RandomRows(random, groups, weeks, alphabet));
+            CAZPBewertung e;
+            e.Evaluate(letters.plan);
+            const long n = e.CellCount();
+            CAZPNachbarn followed;
+            followed.Build(e);
+            for (int i = 0; i < 60; ++i) {
+                const long a = long(random() % n) + 1, b = long(random() % n) + 1;
+                if (a == b)
+                    continue;
+                e.ExchangeCells(a, b);
+                followed.Exchanged(e, a, b);
+                CAZPNachbarn made;
+                made.Build(e);
+                for (long c = 1; c <= n; ++c) {
+                    const std::string where = std::string(alphabet) + ", " + std::to_string(groups) + " x " +
+                                              std::to_string(weeks) + ", exchange " + std::to_string(i) + " (" +
+                                              std::to_string(a) + ", " + std::to_string(b) + "), cell " +
+                                              std::to_string(c);
+                    ASSERT_EQ(followed.Previous(c), made.Previous(c)) << where;
+                    ASSERT_EQ(followed.Next(c), made.Next(c)) << where;
+                    ASSERT_EQ(followed.Rest(c), made.Rest(c)) << where;
+                }
             }
         }
     }
@@ -472,7 +602,8 @@ TEST_F(IncrementalAssessment, ThePropertyCoversEveryCriterionThatChecksPlans)
 // A criterion that tells a bound what a change does to its amounts reads them from the base with
 // the exchange, without the candidate's evaluation: the base's sum of amounts plus what it says
 // is added, less what it says is dropped, must be the candidate's sum by a full check - for plans
-// whose short rests and runs meet, cross the cycle's end or lie beside both changed cells.
+// whose short rests, runs of disturbed days and weekends meet, cross the cycle's end or lie beside
+// both changed cells.
 TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTheBase)
 {
     const struct {
@@ -497,6 +628,7 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
         return total;
     };
     std::mt19937 random(1112);
+    long toldCount[2] = {};  // amounts told by the others and by the weekend rest
     for (const auto& c : plans) {
         SearchCriteria criteria(c.profile, 0);
         struct Telling {
@@ -508,6 +640,13 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
             {"KR2", criteria.kr2, criteria.kr2, criteria.kr2},
             {"KR5", criteria.kr5, criteria.kr5, criteria.kr5},
             {"KR10", criteria.kr10, criteria.kr10, criteria.kr10},
+            {"KR11", criteria.kr11, criteria.kr11, criteria.kr11},
+            {"KR12", criteria.kr12, criteria.kr12, criteria.kr12},
+            {"KR13", criteria.kr13, criteria.kr13, criteria.kr13},
+            {"KR14", criteria.kr14, criteria.kr14, criteria.kr14},
+            {"KR15", criteria.kr15, criteria.kr15, criteria.kr15},
+            {"KR16", criteria.kr16, criteria.kr16, criteria.kr16},
+            {"KR17", criteria.kr17, criteria.kr17, criteria.kr17},
         };
         letters.Set(RandomRows(random, c.groups, c.weeks, c.alphabet));
         const long days = long(c.weeks) * 7;
@@ -532,8 +671,12 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
                 t.checker.Check(base, 1);
                 t.aenderung.KeepBase(base);
                 AZPAmountChange amounts;
-                ASSERT_TRUE(t.aenderung.ChangeAmounts(CAZPTausch(base, neighbours, changed[0], changed[1]), amounts))
-                    << c.what << ", " << t.name;
+                // The weekend rest declines a change that meets the walk's ends (CheckChange judges it).
+                const bool told = t.aenderung.ChangeAmounts(CAZPTausch(base, neighbours, changed[0], changed[1]), amounts);
+                ASSERT_TRUE(told || &t.kriterium == &criteria.kr17) << c.what << ", " << t.name;
+                if (!told)
+                    continue;
+                ++toldCount[&t.kriterium == &criteria.kr17];
                 t.checker.Check(candidate, 1);
                 ASSERT_EQ(sum(base, t.kriterium) + amounts.added - amounts.dropped, sum(candidate, t.kriterium))
                     << c.what << ", " << t.name << ", move " << i << " (day " << day << ", groups " << g1 << "/" << g2
@@ -541,6 +684,8 @@ TEST_F(IncrementalAssessment, TheCriteriaTellTheAmountsAChangeAddsAndDropsFromTh
             }
         }
     }
+    // Away from the walk's ends the weekend rest tells its amounts too.
+    EXPECT_GT(toldCount[1] * 16, toldCount[0]) << "the weekend rest declined nearly every change";
 }
 
 // The exchange read from the base answers what the exchanged evaluation answers: each cell's

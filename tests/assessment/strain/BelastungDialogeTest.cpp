@@ -400,7 +400,8 @@ TEST_F(BelastungDialogTest, ExportWritesTheAssessments)
 TEST_F(BelastungDialogTest, EmptyConstantsFileGetsOneRecordOfZerosOpenedForEditing)
 {
     OpenBrowse();
-    driver.Press(b, "?Konstanten");
+    // The gear button has no caption; it is found by its tip, which names the window it opens.
+    driver.Press(b, "EBA Konstanten definieren");
     int k = driver.Window("EBA Konstanten definieren");
     EXPECT_EQ(driver.Text(k, driver.Control(k, "?G9_15")), "0,00");
     driver.Choose(k, driver.Control(k, "Kumulationseffekt / sonstiges"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -348,6 +349,96 @@ TEST_F(IniFileTest, AHugeSettingsFileIsSetAsideAndABigOneIsReadInOnePass)
     EXPECT_NE(messages[0].text.find("varn4.ini.zu-gross"), std::string::npos) << messages[0].text;
     EXPECT_EQ(fs::file_size(file_ + ".zu-gross"), huge.size());
     EXPECT_EQ(Text(), "[Main]\nMaximize=Yes\n\n[__Dont_Touch_Me__]\nSectors=0\n");
+    SetMessageHook({});
+}
+
+// A settings file the planner may not replace - another user's, or marked read-only, in a
+// folder the planner may write or one with the sticky bit - is read and never written: after
+// the session it is byte for byte, owner and rights as it was, and the planner was told once.
+// A file set aside for its size never replaces one set aside before.
+TEST_F(IniFileTest, AFileThePlannerMayNotReplaceIsReadAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        mode_t folder, mode;
+        bool otherUser, huge;
+        const char* told;   // a piece of the one message
+    };
+    const Case cases[] = {
+        {"fremd, nur lesbar, Ordner für alle", 0777, 0444, true, false, "gehört einer anderen Person"},
+        {"fremd, beschreibbar, Teamordner", 01777, 0666, true, false, "gehört einer anderen Person"},
+        {"eigene, schreibgeschützt", 0755, 0444, false, false, "ist schreibgeschützt"},
+        {"fremd und zu groß", 0777, 0644, true, true, "die Datei bleibt unverändert"},
+    };
+    std::vector<MessageRequest> messages;
+    SetMessageHook([&](const MessageRequest& r) {
+        messages.push_back(r);
+        return MessageDefaultAnswer(r);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && ::geteuid() != 0) continue;
+        messages.clear();
+        const fs::path folder = dir_ / "fall";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+        const std::string file = (folder / "varn4.ini").string();
+        std::string text = "[Main]\nMaximize=Yes\n";
+        while (c.huge && text.size() <= CIniFile::kIniSizeLimit) text += "; Kommentar\n";
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.otherUser) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        {
+            CIniFile ini;
+            ini.Setup(file);
+            EXPECT_EQ(ini.ReadValue("Main", "Maximize", "No"), c.huge ? "No" : "Yes");
+            ini.WriteValue("Main", "Maximize", "No");
+            ini.WriteValue("Main", "XPos", "10");
+            ini.Teardown();
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++files;
+        EXPECT_EQ(files, 1u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find(file), std::string::npos) << messages[0].text;
+        EXPECT_NE(messages[0].text.find(c.told), std::string::npos) << messages[0].text;
+    }
+    SetMessageHook({});
+}
+
+TEST_F(IniFileTest, AFileSetAsideNeverReplacesOneSetAsideBefore)
+{
+    SetMessageHook([&](const MessageRequest& r) { return MessageDefaultAnswer(r); });
+    const auto huge = [](const std::string& mark) {
+        std::string text = "; " + mark + "\n";
+        while (text.size() <= CIniFile::kIniSizeLimit) text += "; Kommentar\n";
+        return text;
+    };
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* mark : {"erste", "zweite", "dritte"}) {
+        SetText(huge(mark));
+        CIniFile ini;
+        ini.Setup(file_);
+        ini.Teardown();
+    }
+    EXPECT_EQ(bytes(file_ + ".zu-gross"), huge("erste"));
+    EXPECT_EQ(bytes(file_ + ".zu-gross-2"), huge("zweite"));
+    EXPECT_EQ(bytes(file_ + ".zu-gross-3"), huge("dritte"));
     SetMessageHook({});
 }
 

@@ -350,10 +350,9 @@ TEST(PrintingProgram, StopsWhileWriting)
     PrintReportWithQt(Plan(12, 60), target, "");
 }
 
-// Prints killed while they write leave their temporary files; the next print, from any program,
-// removes them (and those of the names earlier versions used, whose program is gone), and only the
-// plan is left. The temporary file of a print that still runs stays.
-TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
+// Prints killed while they write leave nothing beside the plan, and the plan as it was. Files of
+// the names that earlier versions used stay: whose they are nobody can tell any more.
+TEST(ReportTest, KilledPrintsLeaveNothingBehind)
 {
     App();
     const std::string dir = QDir(QStringLiteral("screens")).absoluteFilePath(QStringLiteral("abgebrochen")).toStdString();
@@ -384,40 +383,34 @@ TEST(ReportTest, TheNextPrintRemovesWhatKilledPrintsLeft)
         }
         return pid;
     };
-    // Each print killed leaves its file; the next print, killed too, removed the one before.
-    QStringList left;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const pid_t printer = stoppedPrinter();
         ASSERT_GT(printer, 0) << "the printer did not stop while writing";
         ::kill(printer, SIGKILL);
         ::waitpid(printer, nullptr, 0);
-        const QStringList now = temps();
-        ASSERT_EQ(now.size(), 1);
-        EXPECT_FALSE(left.contains(now.front()));
-        left = now;
+        EXPECT_TRUE(temps().isEmpty()) << temps().join(QStringLiteral(", ")).toStdString();
     }
-    // As an earlier version named its temporary file, of a process that is gone.
+    EXPECT_EQ(ReadFile(target), "%PDF-1.4\n% alte Fassung");
     const pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    WriteFile(target + ".~" + std::to_string(gone) + "-7", "%PDF-1.4\n% abgebrochen");
-    ASSERT_EQ(temps().size(), 2);
+    const QString older = QStringLiteral("plan.pdf.~%1-7").arg(gone);
+    WriteFile(dir + "/" + older.toStdString(), "%PDF-1.4\n% abgebrochen");
 
     EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
-    EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("plan.pdf")});
+    EXPECT_EQ(temps(), QStringList{older});
     EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadFile(dir + "/" + older.toStdString()), "%PDF-1.4\n% abgebrochen");
 
-    // A print that runs holds its file: it stays.
+    // A print that runs and one that finishes beside it: each has its own file.
     const pid_t printer = stoppedPrinter();
     ASSERT_GT(printer, 0);
-    const QStringList running = temps();
-    EXPECT_EQ(running.size(), 1);
     EXPECT_EQ(PrintReportWithQt(Plan(1, 4), target, ""), "");
-    EXPECT_EQ(temps(), running);
     ::kill(printer, SIGKILL);
     ::waitpid(printer, nullptr, 0);
+    EXPECT_EQ(temps(), QStringList{older});
     QDir(QString::fromStdString(dir)).removeRecursively();
 }
 

@@ -129,3 +129,31 @@ TEST_F(BadInput, RecordOfTheWrongLengthIsAnErrorNotAnOverrun) {
     EXPECT_EQ(FileNext(f), ERR_INVALID_FILE);
     EXPECT_EQ(f.GetString("BEZEICHNUNG"), "Schicht 0");   // the buffer keeps the last good record
 }
+
+namespace {
+
+// Paths the database layer cannot take (it reaches files by names of at most 512 bytes) are told
+// as names too long, not as a file not found or an access refused, and nothing is written there:
+// a file's own path, and the temporary name a copy writes beside its destination.
+TEST_F(BadInput, PathsTooLongForTheDatabaseAreToldAsSuch) {
+    MakeProject("kurz.prj", 2);
+    std::string parent = dir_;
+    while (parent.size() < 420) parent += "/" + std::string(std::min<size_t>(100, 425 - parent.size()), 'o');
+    const std::string deep = parent + "/" + std::string(100, 'o');
+    std::filesystem::create_directories(deep);
+    const std::string tooLong = deep + "/p.prj";
+    ASSERT_GT(tooLong.size(), 512u);
+    RecordFile f("SCHICHT", ShiftLayout());
+    f.SetName(tooLong + "\\!Schichttypen");
+    EXPECT_EQ(FileCreate(f), ERR_NAME_TOO_LONG);
+    EXPECT_EQ(FileOpen(f, 0x12), ERR_NAME_TOO_LONG);
+    EXPECT_EQ(FileCopyNamed(Path("kurz.prj"), tooLong), ERR_NAME_TOO_LONG);
+    // Short enough for the file, not for the copy's temporary name beside it.
+    const std::string copy = parent + "/" + std::string(500 - parent.size() - 5, 'n') + ".prj";
+    ASSERT_EQ(copy.size(), 500u);
+    EXPECT_EQ(FileCopyNamed(Path("kurz.prj"), copy), ERR_NAME_TOO_LONG);
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "worksheets/exchange/CSVFile.h"
 
 #include "tests/plans/PlanTestSupport.h"
+#include "core/util/Utilities.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/values/Date.h"
 #include "platform/values/Windows1252.h"
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -220,9 +222,9 @@ TEST_F(CSVFileTest, ShiftTypeLinesTakeKindsNamesAndTimes)
     std::vector<CSchicht> read;
     ASSERT_FALSE(CCSVFile::ReadSchichttypen(
         {"normal,Früh,F,06:00,14:00,10:00,10:30,", "FREISCHICHT;Frei;X;00:00;00:00", "unbekannt,Nacht,N,22:00,06:00,02:00,02:30",
-         "", "Rufbereitschaft,Ein sehr langer Name mit mehr als dreißig Zeichen,ABCDEFG,08:00,16:00"},
+         "Rufbereitschaft,Ein sehr langer Name mit mehr als dreißig Zeichen,ABCDEFG,08:00,16:00"},
         read));
-    ASSERT_EQ(read.size(), 5u);
+    ASSERT_EQ(read.size(), 4u);
     EXPECT_EQ(read[0].BEZEICHNUNG, "Früh");
     EXPECT_EQ(read[0].TERMIN, (TERMIN{360, 840}));
     EXPECT_EQ(read[0].PAUSEN[0], (PAUSE{240, 30, 0}));
@@ -230,11 +232,9 @@ TEST_F(CSVFileTest, ShiftTypeLinesTakeKindsNamesAndTimes)
     EXPECT_EQ(read[2].ART, ART_FREISCHICHT) << "an unknown kind text keeps the kind of the line before";
     EXPECT_EQ(read[2].TERMIN, (TERMIN{1320, 1800}));
     EXPECT_EQ(read[2].PAUSEN[0], (PAUSE{240, 30, 0}));
-    EXPECT_EQ(read[3].BEZEICHNUNG, "") << "an empty line is a shift type with empty names at midnight";
-    EXPECT_EQ(read[3].TERMIN.BEGINN, 0u);
-    EXPECT_EQ(read[4].ART, ART_RUFBEREITSCHAFT);
-    EXPECT_EQ(read[4].BEZEICHNUNG, "Ein sehr langer Name mit mehr ");
-    EXPECT_EQ(read[4].KURZBEZEICHNUNG, "ABCDE");
+    EXPECT_EQ(read[3].ART, ART_RUFBEREITSCHAFT);
+    EXPECT_EQ(read[3].BEZEICHNUNG, "Ein sehr langer Name mit mehr") << "cut to 30 characters, as kept";
+    EXPECT_EQ(read[3].KURZBEZEICHNUNG, "ABCDE");
 }
 
 TEST_F(CSVFileTest, FlexLinesClampTheKindAndPutAnEndAfterMidnightOnTheNextDay)
@@ -259,6 +259,7 @@ struct AZPCase {
     std::vector<std::string> lines;
     int weeks;                       // 0: refused
     std::vector<std::string> rows;
+    std::string unknown = "";        // the unknown short names with their cells: "Q 3, X 1"
 };
 
 TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
@@ -267,7 +268,9 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         {"eine Woche mit abschließendem Trenner", {"F    ,F    ,,S    ,S    ,N    ,N    ,"}, 1, {"FF.SSNN"}},
         {"14 Felder ohne abschließenden Trenner", {"F,F,F,F,F,F,F,S,S,S,S,S,S,S"}, 2, {"FFFFFFFSSSSSSS"}},
         {"Semikolon und Komma gemischt", {"F;f,;S;s,N;n,"}, 1, {"FF.SSNN"}},
-        {"unbekannte Kurzbezeichnung bleibt leer", {"F,Q,F,Q,F,Q,F,"}, 1, {"F.F.F.F"}},
+        {"unbekannte Kurzbezeichnung bleibt leer", {"F,Q,F,Q,F,Q,F,"}, 1, {"F.F.F.F"}, "Q 3"},
+        {"unbekannte Namen in der Reihenfolge der Datei, x wie X, über den Plan hinaus nicht gezählt",
+         {"X,f,Y ,X,F,F,F,", "x,,,,,,,Z,"}, 1, {".F..FFF", "......."}, "X 3, Y 1"},
         {"leere Folgezeile ist eine leere Gruppe", {"F,F,F,F,F,F,F,", "", "N,,,,,,,"}, 1, {"FFFFFFF", ".......", "N......"}},
         {"Felder über den Plan hinaus zählen nicht", {",,,,,,,", "F,F,F,F,F,F,F,S,S,"}, 1, {".......", "FFFFFFF"}},
         {"12 Felder", {"F,F,F,F,F,F,F,S,S,S,S,S"}, 0, {}},
@@ -279,11 +282,16 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         SCOPED_TRACE(c.name);
         uint16_t weeks = 0;
         std::vector<std::vector<uint32_t>> groups;
-        const auto fault = CCSVFile::ReadAZP(c.lines, types, weeks, groups);
+        std::vector<CSVUnbekannt> unknown;
+        const auto fault = CCSVFile::ReadAZP(c.lines, types, weeks, groups, &unknown);
         if (c.weeks == 0) {
             EXPECT_TRUE(fault.has_value());
             continue;
         }
+        std::string named;
+        for (const CSVUnbekannt& u : unknown)
+            named += (named.empty() ? "" : ", ") + u.NAME + " " + std::to_string(u.ZELLEN);
+        EXPECT_EQ(named, c.unknown);
         ASSERT_FALSE(fault.has_value()) << fault->TEXT;
         EXPECT_EQ(weeks, c.weeks);
         std::vector<std::string> rows;
@@ -295,6 +303,43 @@ TEST_F(CSVFileTest, ThePlansWeeksComeFromItsFirstLine)
         }
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// After a plan import the planner learns which short names found no shift type and how many
+// cells stayed empty; a file full of odd names gives a notice of a few lines.
+TEST(CSVUnknownNotice, NamesTheUnknownShortNamesAndTheEmptyCells)
+{
+    std::vector<CSVUnbekannt> many;
+    for (int i = 1; i <= 12; ++i)
+        many.push_back({"Q" + std::to_string(i), 1});
+    const struct {
+        const char* name;
+        std::vector<CSVUnbekannt> unknown;
+        std::vector<std::string> parts;  // in this order in the text
+    } cases[] = {
+        {"ein Name, eine Zelle", {{"X", 1}},
+         {"Der Arbeitszeitplan wurde importiert.|", "Zur Kurzbezeichnung \"X\" der Importdatei gibt es in diesem "
+          "Arbeitszeitblatt keinen Schichttyp.|", "Diese Zelle ist leer geblieben.|", "Legen Sie die fehlenden Schichttypen an"}},
+        {"zwei Namen", {{"X", 3}, {"Y", 1}},
+         {"Zu diesen Kurzbezeichnungen", "\"X\" (3 Zellen), \"Y\" (1 Zelle).|", "Diese 4 Zellen sind leer geblieben."}},
+        {"zehn genannt, der Rest gezählt", many, {"\"Q10\" (1 Zelle) und 2 weitere.|", "Diese 12 Zellen"}},
+        {"langer Name gekürzt, kein Zeilenwechsel im Namen", {{"abc|defghijklmnopqrstuvwxyz", 2}, {"Y", 1}},
+         {"\"abc defghijklmnopqrs…\" (2 Zellen)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = CCSVFile::UnknownNotice(c.unknown);
+        ASSERT_TRUE(text.has_value());
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const size_t found = text->find(part, at);
+            ASSERT_NE(found, std::string::npos) << part << "\nin: " << *text;
+            at = found + part.size();
+        }
+        EXPECT_EQ(text->find("Q11"), std::string::npos);
+        EXPECT_EQ(std::count(text->begin(), text->end(), '|'), 3) << *text;
+    }
+    EXPECT_FALSE(CCSVFile::UnknownNotice({}).has_value());
 }
 
 // ---- files -------------------------------------------------------------------------------------------
@@ -424,6 +469,16 @@ TEST_F(CSVFileTest, ARefusedFileChangesNothingAndIsToldOnce)
         {"Schichttypen: Pause unlesbar", 1, "normal,Früh,F,06:00,14:00,zehn,10:30\r\n", false,
          "Dateiformat nicht kompatibel ", 1},
         {"Schichttypen: Datei fehlt", 1, "", true, "Fehler beim Import"},
+        // Lines without what a shift type needs: nothing is made up for them.
+        {"Schichttypen: letzte Zeile nach dem Namen abgeschnitten", 1,
+         "normal,Früh,F,06:00,14:00,\r\nnormal,Nachtschicht ", false, "Dateiformat nicht kompatibel ", 2},
+        {"Schichttypen: Name aus einem Leerzeichen", 1, "normal, ,N,22:00,06:00,\r\n", false,
+         "Dateiformat nicht kompatibel ", 1},
+        {"Schichttypen: Kurzbezeichnung leer", 1, "normal,Früh,F,06:00,14:00,\r\nnormal,Nacht,,22:00,06:00,\r\n",
+         false, "Dateiformat nicht kompatibel ", 2},
+        {"Schichttypen: Ende fehlt", 1, "normal,Nacht,N,22:00\r\n", false, "Dateiformat nicht kompatibel ", 1},
+        {"Schichttypen: Leerzeile dazwischen", 1, "normal,Früh,F,06:00,14:00,\r\n\r\nnormal,Spät,S,14:00,22:00,\r\n",
+         false, "Dateiformat nicht kompatibel ", 2},
         {"Schichttypen: Nullzeichen im Namen", 1,
          std::string("normal,Früh,F,06:00,14:00,\r\nnormal,Sp\0t,S,14:00,22:00,\r\n", 53), false,
          "Dateiformat nicht kompatibel ", 2},
@@ -645,9 +700,10 @@ TEST_F(CSVFileTest, NamesComeBackFromTheirFilesOrTheExportIsRefused)
             CSchichttypen back;
             ASSERT_TRUE(Run([&](CCSVFile& f) { return f.ImportSchichttypen(back); }, typesFile));
             ASSERT_EQ(back.Count(), list.Count());
+            // As the project keeps names: without blanks at the end.
             for (long n = 1; n <= list.Count(); ++n) {
-                EXPECT_EQ(back.GetByIndex(n)->BEZEICHNUNG, list.GetByIndex(n)->BEZEICHNUNG);
-                EXPECT_EQ(back.GetByIndex(n)->KURZBEZEICHNUNG, list.GetByIndex(n)->KURZBEZEICHNUNG);
+                EXPECT_EQ(back.GetByIndex(n)->BEZEICHNUNG, Clip(list.GetByIndex(n)->BEZEICHNUNG));
+                EXPECT_EQ(back.GetByIndex(n)->KURZBEZEICHNUNG, Clip(list.GetByIndex(n)->KURZBEZEICHNUNG));
                 EXPECT_EQ(back.GetByIndex(n)->TERMIN, list.GetByIndex(n)->TERMIN);
             }
         }
@@ -753,13 +809,32 @@ TEST_F(CSVFileTest, TimesThatWouldComeBackAsOthersRefuseTheExport)
 }
 
 // Exports killed with SIGKILL in the middle of writing (each child stops itself at its first
-// write past 1 MB, so the kill always finds it mid-way) leave their temporary files; the next
-// export to that target removes them, and only them: each killed export already removed the one
-// before it, and the completed one removes the last.
-TEST_F(CSVFileTest, WhatKilledExportsLeftGoesWithTheNextExport)
+// write past 1 MB, so the kill always finds it mid-way) leave nothing beside the target and the
+// target as it was. Files beside it that are not the program's stay, whatever their names.
+TEST_F(CSVFileTest, KilledExportsLeaveNothingAndOtherFilesStay)
 {
     const std::string target = dir + "plan.csv";
     Write(target, "alt,\r\n");
+    // The planner's copy of an earlier export, another program's file being written, another
+    // target's file.
+    Write(dir + ".plan.csv.backup", "F    ,\r\n");
+    Write(dir + ".plan.csv.Lebt01", "F    ,\r\n");
+    Write(dir + ".andere.csv.AbCd12", "F    ,\r\n");
+    Write(dir + ".plan.csv.Leer02", "");
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + ".plan.csv.Leer02").c_str(), hourAgo, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + ".plan.csv.backup").c_str(), hourAgo, 0), 0);
+    const auto hidden = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".") && name.find(".csv.") != std::string::npos)
+                names.insert(name);
+        }
+        return names;
+    };
+    const std::set<std::string> others = hidden();
+
     const std::vector<std::string> large(20000, std::string(200, 'F') + ",");   // about 4 MB
     for (int n = 0; n < 3; ++n) {
         const pid_t child = ::fork();
@@ -781,38 +856,72 @@ TEST_F(CSVFileTest, WhatKilledExportsLeftGoesWithTheNextExport)
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(hidden(), others);
     }
-    const auto hidden = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(".") && name.find(".csv.") != std::string::npos)
-                names.insert(name);
-        }
-        return names;
-    };
-    ASSERT_EQ(hidden().size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(dir + *hidden().begin()), uintmax_t(1) << 20);
     EXPECT_EQ(Bytes(target), "alt,\r\n") << "the target is the old file";
-
-    // Not leftovers of this target: one a live export still holds, one of the user's, one of
-    // another target, and an empty one that may not be locked yet. An empty one of an hour ago is.
-    Write(dir + ".plan.csv.Lebt01", "F    ,\r\n");
-    const int live = ::open((dir + ".plan.csv.Lebt01").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
-    Write(dir + ".plan.csv.backup", "Notizen zum Plan\n");
-    Write(dir + ".andere.csv.AbCd12", "F    ,\r\n");
-    Write(dir + ".plan.csv.Leer01", "");
-    Write(dir + ".plan.csv.Leer02", "");
-    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + ".plan.csv.Leer02").c_str(), hourAgo, 0), 0);
 
     PlanRows({"FF.SSNN"});
     ASSERT_TRUE(Run([&](CCSVFile& f) { return f.ExportAZP(azp); }, target));
     EXPECT_EQ(Bytes(target), "F    ,F    ,,S    ,S    ,N    ,N    ,\r\n");
-    EXPECT_EQ(hidden(), (std::set<std::string>{".andere.csv.AbCd12", ".plan.csv.Leer01", ".plan.csv.Lebt01",
-                                               ".plan.csv.backup"}));
-    ::close(live);
+    EXPECT_EQ(hidden(), others);
+    for (const std::string& name : others)
+        EXPECT_EQ(Bytes(dir + name), name.find("Leer") != std::string::npos ? "" : "F    ,\r\n") << name;
+}
+
+// An export onto a link writes the file the link names, as the printed plan does; the link stays.
+// Another user's link in a folder everybody may write (sticky) is not followed into the
+// planner's files: the export is refused and every file stays as it was.
+TEST_F(CSVFileTest, AnExportOntoALinkWritesTheFileItNames)
+{
+    struct Case {
+        const char* name;
+        const char* linkTo;
+        bool teamFolder;   // sticky, writable by all
+        bool othersLink;   // the link belongs to "nobody"
+        bool written;
+    };
+    const Case cases[] = {
+        {"Verweis auf eine Datei", "echt.csv", false, false, true},
+        {"Verweis auf eine Datei, die es noch nicht gibt", "neu.csv", false, false, true},
+        {"eigener Verweis im Teamordner", "echt.csv", true, false, true},
+        {"fremder Verweis im Teamordner", "Lebenslauf.txt", true, true, false},
+    };
+    PlanRows({"FF.SSNN"});
+    const std::string exported = "F    ,F    ,,S    ,S    ,N    ,N    ,\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && ::geteuid() != 0) continue;
+        const std::string folder = dir + "verweis/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.teamFolder) {
+            ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        }
+        Write(folder + "echt.csv", "alt,\r\n");
+        Write(folder + "Lebenslauf.txt", "Lebenslauf\n");
+        ASSERT_EQ(::symlink(c.linkTo, (folder + "plan.csv").c_str()), 0);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown((folder + "plan.csv").c_str(), 65534, 65534), 0);
+        }
+
+        EXPECT_EQ(Run([&](CCSVFile& f) { return f.ExportAZP(azp); }, folder + "plan.csv"), c.written);
+        struct stat link {};
+        ASSERT_EQ(::lstat((folder + "plan.csv").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        EXPECT_EQ(std::filesystem::read_symlink(folder + "plan.csv").string(), c.linkTo);
+        EXPECT_EQ(Bytes(folder + c.linkTo), c.written ? exported : Bytes(folder + c.linkTo));
+        if (!c.written) {
+            EXPECT_EQ(Bytes(folder + "Lebenslauf.txt"), "Lebenslauf\n");
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find("plan.csv"), std::string::npos) << texts[0];
+        }
+        if (std::string(c.linkTo) != "echt.csv") EXPECT_EQ(Bytes(folder + "echt.csv"), "alt,\r\n");
+        if (std::string(c.linkTo) != "Lebenslauf.txt") EXPECT_EQ(Bytes(folder + "Lebenslauf.txt"), "Lebenslauf\n");
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++count;
+        EXPECT_EQ(count, std::string(c.linkTo) == "neu.csv" ? 4u : 3u);
+    }
+    std::filesystem::remove_all(dir + "verweis");
 }
 
 } // namespace
