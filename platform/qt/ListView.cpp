@@ -121,6 +121,13 @@ int ListView::ToViewport(double units) const { return static_cast<int>(std::lrou
 
 int ListView::ToModel(int pixels) const { return static_cast<int>(std::floor(pixels / scale_ + 1e-9)); }
 
+// What the list's height holds beyond its viewport (its frame, a horizontal scroll bar shown), in
+// the model's units rounded up: a program that sizes the list for a number of rows adds it.
+int ListView::ChromeUnits() const
+{
+    return static_cast<int>(std::ceil(std::max(0, height() - viewport()->height()) / scale_ - 1e-9));
+}
+
 int ListView::VisibleRows() const
 {
     const double body = viewport()->height() / scale_ - headerHeight_;
@@ -212,9 +219,10 @@ void ListView::ReportGeometry(WindowModel& window, ControlModel& c)
     g.visibleRows = VisibleRows();
     // As PaintRows draws a picture: 2 pixels in, at most 16 square, 2 pixels to the text.
     g.pictureWidth = static_cast<int>(std::ceil((4 + std::min(16, LineHeight() - 2)) / scale_ - 1e-9));
+    g.chrome = ChromeUnits();
     if (g.width != c.geometry.width || g.height != c.geometry.height || g.headerHeight != c.geometry.headerHeight ||
         g.lineHeight != c.geometry.lineHeight || g.visibleRows != c.geometry.visibleRows ||
-        g.pictureWidth != c.geometry.pictureWidth)
+        g.pictureWidth != c.geometry.pictureWidth || g.chrome != c.geometry.chrome)
         ListSetGeometry(window.id, c.id, g);
 }
 
@@ -793,13 +801,14 @@ void ListView::resizeEvent(QResizeEvent* e)
         return;
     int w = window_, c = control_;
     QSize size(ModelWidth(), ToModel(viewport()->height()));
-    int header = headerHeight_, line = lineHeight_;
-    host_.Input([w, c, size, header, line]() -> std::string {
+    int header = headerHeight_, line = lineHeight_, chrome = ChromeUnits();
+    host_.Input([w, c, size, header, line, chrome]() -> std::string {
         ListGeometry g;
         g.width = size.width();
         g.height = size.height();
         g.headerHeight = header;
         g.lineHeight = line;
+        g.chrome = chrome;
         g.visibleRows = line > 0 ? std::max(0, (size.height() - header) / line) : 0;
         ListSetGeometry(w, c, g);
         WindowMessage m;

@@ -49,6 +49,7 @@ public:
     // The program's units inside the list and the viewport's pixels.
     int ToViewport(double units) const;
     int ToModel(int pixels) const;
+    int ChromeUnits() const;
 
     // What a cell shows, resolved as drawing does from the row's fields, the styles, the column's
     // colours and the selection. `known` is false when the row is out of range or not fetched.

@@ -42,13 +42,18 @@ void KeepOnScreen(QPoint& at, QSize& size)
 static QSize LeastSize(QMdiSubWindow* s)
 {
     for (QWidget* w : s->findChildren<QWidget*>())
-        if (const QVariant least = w->property("varnLeast"); least.isValid())
-            return least.toSize() + (s->size() - w->size());
+        if (const QVariant least = w->property("varnLeast"); least.isValid()) {
+            // Not shown yet, the client has no size of its own: the frame and bars around it are
+            // what their size hints say.
+            const QSize around = s->isVisible() ? s->size() - w->size() : s->sizeHint() - w->sizeHint();
+            return least.toSize() + around.expandedTo(QSize(0, 0));
+        }
     return s->minimumSizeHint().expandedTo(s->minimumSize());
 }
 
-// A window placed anew while another one is being synced: its program hears of the place once the
-// sync is over (a move heard during a sync is taken as the program's own and not reported).
+// A window placed anew while another one is being synced (or by one of the frame's standard
+// actions, run during a sync): its program hears of the place once the sync is over (a move heard
+// during a sync is taken as the program's own and not reported), and lays its controls out anew.
 static void ReportLater(QMdiSubWindow* s)
 {
     QTimer::singleShot(0, s, [s] {
@@ -90,8 +95,9 @@ void MakeRoomLeftOf(QMdiSubWindow* side, int edge)
 }
 
 // The windows of the area above the columns of `below` that reach below its top end above it and
-// give up height, down to their least height; where they cannot give all of it, `below` gives up
-// height itself, down to its least. A maximised or minimised window stays as it is.
+// give up height, down to their least height, moving up no further than a window above them;
+// where they cannot give all of it, `below` gives up height itself, down to its least. A
+// maximised or minimised window stays as it is.
 void MakeRoomAbove(QMdiSubWindow* below)
 {
     const int edge = below->y();
@@ -104,7 +110,14 @@ void MakeRoomAbove(QMdiSubWindow* below)
         if (!above(s) || s->geometry().bottom() < edge)
             continue;
         const int height = std::max(LeastSize(s).height(), std::min(s->height(), edge - s->y()));
-        s->setGeometry(s->x(), std::max(0, std::min(s->y(), edge - height)), s->width(), height);
+        // It moves up no further than the bottom of a window standing above it (tiled in a
+        // column): rather than lie over that one, it leaves `below` less room.
+        int floor = 0;
+        for (QMdiSubWindow* t : below->mdiArea()->subWindowList())
+            if (t != s && t != below && t->isVisible() && !t->isMinimized() && !t->isMaximized() &&
+                t->x() <= s->geometry().right() && t->geometry().right() >= s->x() && t->geometry().bottom() < s->y())
+                floor = std::max(floor, t->geometry().bottom() + 1);
+        s->setGeometry(s->x(), std::max(floor, std::min(s->y(), edge - height)), s->width(), height);
         s->setProperty("varnImposed", true);
         ReportLater(s);
         top = std::max(top, s->geometry().bottom() + 1);
@@ -118,7 +131,7 @@ void MakeRoomAbove(QMdiSubWindow* below)
 
 // "nebeneinander": every open window of the area in rows (or in columns) without overlap, each at
 // least its least size: the arrangement with the fewest rows (then columns) that holds their least
-// sizes, the windows in an order that fits (their own first); the room left over is shared out
+// sizes, the windows in an order that fits (the one they stand in first); the room left over is shared out
 // alike. Where no arrangement holds them, they stand side by side in one row at their least sizes,
 // as much of each inside the area as it can.
 namespace {
@@ -152,25 +165,36 @@ bool LinesFit(const std::vector<QSize>& least, const std::vector<int>& order, co
     return thickness <= (rows ? room.height() : room.width());
 }
 
-bool FindArrangement(const std::vector<QSize>& least, QSize room, Arrangement& found)
+// `at`: where each window stands now. The windows' own order is the one they stand in: from the
+// top, then from the left for rows; from the left, then from the top for columns.
+bool FindArrangement(const std::vector<QSize>& least, const std::vector<QPoint>& at, QSize room, Arrangement& found)
 {
     const int n = int(least.size());
-    std::vector<int> order(static_cast<size_t>(n));
+    auto ownOrder = [&](bool rows) {
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QPoint p = at[size_t(a)], q = at[size_t(b)];
+            return rows ? std::pair(p.y(), p.x()) < std::pair(q.y(), q.x()) : std::pair(p.x(), p.y()) < std::pair(q.x(), q.y());
+        });
+        return order;
+    };
+    // Every order for a few windows, their own first; else their own.
+    std::vector<std::vector<int>> shuffles;
+    std::vector<int> shuffle(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    // Every order for a few windows, else their own.
-    std::vector<std::vector<int>> orders;
-    if (n <= 6) {
-        std::vector<int> o = order;
-        do
-            orders.push_back(o);
-        while (std::next_permutation(o.begin(), o.end()));
-    } else {
-        orders.push_back(order);
-    }
+        shuffle[size_t(i)] = i;
+    do
+        shuffles.push_back(shuffle);
+    while (n <= 6 && std::next_permutation(shuffle.begin(), shuffle.end()));
     for (int lines = 1; lines <= n; ++lines)
-        for (const bool rows : {true, false})
-            for (const std::vector<int>& o : orders) {
+        for (const bool rows : {true, false}) {
+            const std::vector<int> own = ownOrder(rows);
+            for (const std::vector<int>& p : shuffles) {
+                std::vector<int> o(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    o[size_t(i)] = own[size_t(p[size_t(i)])];
                 // Every way to cut the order into `lines` lines: choose lines - 1 break points.
                 std::vector<bool> cut(size_t(std::max(0, n - 1)), false);
                 std::fill(cut.begin(), cut.begin() + (lines - 1), true);
@@ -185,6 +209,7 @@ bool FindArrangement(const std::vector<QSize>& least, QSize room, Arrangement& f
                     }
                 } while (std::prev_permutation(cut.begin(), cut.end()));
             }
+        }
     return false;
 }
 
@@ -204,10 +229,13 @@ void TileInArea(QMdiArea* area)
         if (s->isMaximized())
             s->showNormal();
     std::vector<QSize> least;
-    for (QMdiSubWindow* s : windows)
+    std::vector<QPoint> at;
+    for (QMdiSubWindow* s : windows) {
         least.push_back(LeastSize(s).boundedTo(room.size()));
+        at.push_back(s->pos());
+    }
     Arrangement a;
-    const bool fits = FindArrangement(least, room.size(), a);
+    const bool fits = FindArrangement(least, at, room.size(), a);
     if (!fits) {
         a.rows = true;
         a.order.clear();
@@ -260,6 +288,7 @@ void TileInArea(QMdiArea* area)
                       size);
             windows[w]->setGeometry(r);
             windows[w]->setProperty("varnImposed", QVariant());   // the planner's own arrangement
+            ReportLater(windows[w]);
             pos += length;
         }
         offset += t;
@@ -287,6 +316,7 @@ void CascadeInArea(QMdiArea* area)
         s->move(at);
         s->raise();
         s->setProperty("varnImposed", QVariant());
+        ReportLater(s);
         ++i;
     }
     if (active)

@@ -137,7 +137,9 @@ public:
                                       CKostenGrid::PageWidth(KOSTEN_SBP, KOSTEN_PRO_WOCHENTAG, 0),
                                       CKostenGrid::PageWidth(KOSTEN_AKB, KOSTEN_PRO_KOSTENART, 0)});
         const int w = std::max(420, columns + columns / 10 + 20);
-        const int h = std::max(150, 40 + 14 + int(rows) * 11 + 10);
+        // The list from 34 down to 6 above the bottom: its header, the rows at the grid's line
+        // height, its frame; no more, so that the worksheet above keeps the rest.
+        const int h = 34 + 14 + int(rows) * 10 + 2 + 6;
         WindowDesc d = Describe("Ökonomie-Inspektor", w, h, false);
         // Wide and low, it stands at the bottom edge of the frame's area below its worksheet, whose
         // window gives up height for it (the renderer keeps it inside the area): beside the

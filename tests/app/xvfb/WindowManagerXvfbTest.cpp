@@ -512,7 +512,13 @@ protected:
             }
             sheets.push_back(win);
         }
+        // Tiled once the worksheets are laid out as they opened; their programs hear of their tiled
+        // sizes and lay their panes out for them.
+        auto laidOut = [&] { return std::all_of(sheets.begin(), sheets.end(), [&](int s) { return PanesLaidOut(s); }); };
+        Until(*renderer, laidOut);
         Trigger(frame, FRAME_TILE);
+        if (!Until(*renderer, laidOut))
+            ADD_FAILURE() << "a worksheet's panes do not fit its tiled window";
         return sheets;
     }
     static CArbeitsblatt& SheetNo(int i)
@@ -614,6 +620,24 @@ protected:
     }
     // The parts of a list's rows (8-pixel squares on the screen) where the list is what the screen
     // shows, of how many, and the window over the others.
+    // Whether a worksheet's panes are laid out for the window's size: its program has heard of the
+    // size (its model's client height is the client's) and every pane's list ends inside the client
+    // (to the pixel its units round to).
+    bool PanesLaidOut(int sheet)
+    {
+        QWidget* client = renderer->View(sheet)->Client();
+        long long height = 0;
+        {
+            Runtime::HostBaton b;
+            height = PropertyGet(sheet, 0, Prop::Height, 0).Int();
+        }
+        if (std::abs(QtStyle::ToPixels(height) - client->height()) > 2)
+            return false;
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})
+            if (ListView* grid = List(sheet, list); !grid || grid->geometry().bottom() > client->height() + 1)
+                return false;
+        return true;
+    }
     struct Sight {
         std::vector<QRect> squares;
         int all = 0;
@@ -640,7 +664,7 @@ protected:
     // where a click on it lands, in the list's viewport.
     bool DayCellInSight(ListView* list, int64_t& row, int& column, QPoint& at)
     {
-        for (int shown = 1; shown < list->VisibleRows(); ++shown)
+        for (int shown = 0; shown < list->VisibleRows(); ++shown)
             for (int c = 2; c <= 8; ++c) {
                 at = QPoint(list->ColumnLeft(c) + list->ToViewport(6), list->RowTop(shown) + list->LineHeight() / 2);
                 if (list->ColumnLeft(c) >= 0 && At(list->viewport()->mapToGlobal(at)) == list->viewport()) {
@@ -1291,6 +1315,11 @@ TEST_F(OnXvfb, AnotherWorksheetKeepsItsMarksOnTheScreenDuringASearch)
     Trigger(sheets[1], AB_AZP_OPTIMIEREN);
     FinishWizard("Arbeitszeitplan generieren");
     ASSERT_TRUE(Until(*renderer, [&] { return WindowTitled("Berechnung läuft...") != 0; }));
+    // The search's window, put by the planner into the screen's bottom right corner, leaves the
+    // plan's marked cells in sight.
+    QWidget* progress = renderer->WindowWidget(WindowTitled("Berechnung läuft..."))->window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    progress->move(screen.bottomRight() - QPoint(progress->frameGeometry().width(), progress->frameGeometry().height()));
     ClickAt(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
     EXPECT_TRUE(Until(*renderer, [&] { return red() * 2 >= before; })) << red() << " red pixels, before " << before;
     EXPECT_FALSE(plan->Look(1, 9).text.empty()) << "the weekly figures are blank";
@@ -1316,14 +1345,18 @@ TEST_F(OnXvfb, CtrlPInAWorksheetBringsTheProjectManagerForward)
 }
 
 // "nebeneinander" with the project manager, two worksheets and the table inspector lays every
-// window inside the area and none over another; "überlappen" keeps every window's size.
+// window inside the area and none over another, each with its content in use: every pane of both
+// worksheets, laid out for the window's new size, shows a row on the screen, and so do the
+// inspector's lists; "überlappen" keeps every window's size.
 TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
 {
     const std::vector<int> sheets = ProjectWithSheetsOpen(2);
     ASSERT_EQ(sheets.size(), 2u);
-    ASSERT_NE(WaitFor("Tabellen-Inspektor"), 0);
+    const int inspector = WaitFor("Tabellen-Inspektor");
+    ASSERT_NE(inspector, 0);
     Trigger(frame, FRAME_TILE);
-    renderer->Settle();
+    EXPECT_TRUE(Until(*renderer, [&] { return PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }))
+        << "a worksheet's panes reach below its window";
     Picture("xvfb_tiled_two_worksheets");
     std::string overlaps;
     const QList<QMdiSubWindow*> all = Area()->subWindowList();
@@ -1334,6 +1367,22 @@ TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
                             all[j]->windowTitle().toStdString() + " " + Text(all[j]->geometry()) + "; ";
     EXPECT_EQ(overlaps, "");
     EXPECT_EQ(OutsideTheArea(), "");
+    for (int s : sheets)
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+            ListView* grid = List(s, list);
+            ASSERT_NE(grid, nullptr);
+            EXPECT_GE(grid->VisibleRows(), 1) << "list " << list << " of \"" << Title(s) << "\" shows no row";
+            const Sight seen = InSight(grid);
+            EXPECT_GT(seen.all, 0) << "list " << list << " of \"" << Title(s) << "\" is not in sight";
+            EXPECT_EQ(int(seen.squares.size()), seen.all) << "list " << list << " lies below \"" << seen.under << "\"";
+        }
+    int inspectorLists = 0;
+    for (ListView* l : renderer->View(inspector)->Client()->findChildren<ListView*>())
+        if (l->isVisible()) {
+            ++inspectorLists;
+            EXPECT_GE(l->VisibleRows(), 1) << "a list of the table inspector shows no row";
+        }
+    EXPECT_GT(inspectorLists, 0);
     std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
     for (QMdiSubWindow* s : all)
         if (s->isVisible())
@@ -1346,13 +1395,16 @@ TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
 }
 
 // The cost inspector shows all its rows and columns, its worksheet keeps its panes' least
-// heights, and the worksheet opened again has the height it had before the inspector came.
+// heights and the rest of its plan in sight, and the worksheet opened again has the height it had
+// before the inspector came (all worksheets open at the place stored last: a squeeze kept would
+// shrink every worksheet opened later).
 TEST_F(OnXvfb, TheCostInspectorShowsItAllAndTheWorksheetKeepsItsOwnHeight)
 {
-    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
-    ASSERT_EQ(sheets.size(), 2u);
+    const std::vector<int> sheets = ProjectWithSheetsOpen(1);
+    ASSERT_EQ(sheets.size(), 1u);
     ListView* plan = List(sheets[0], AB_AZP_LIST);
-    ClickAt(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+    ClickInSight(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+    ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == sheets[0]; })) << "active: " << Title(ActiveChild());
     QMdiSubWindow* sheet = Sub(sheets[0]);
     const int heightBefore = sheet->height();
     Trigger(sheets[0], AB_OEKO_INSP_ITEM);
@@ -1360,7 +1412,8 @@ TEST_F(OnXvfb, TheCostInspectorShowsItAllAndTheWorksheetKeepsItsOwnHeight)
     ASSERT_NE(oeko, 0);
     auto* costs = List(oeko, OEKO_LIST);
     ASSERT_NE(costs, nullptr);
-    ASSERT_TRUE(Until(*renderer, [&] { return costs->isVisible() && costs->RowCount() >= 4; }));
+    ASSERT_TRUE(Until(*renderer, [&] { return PanesLaidOut(sheets[0]) && costs->isVisible() && costs->RowCount() >= 4; }))
+        << "the worksheet's panes reach below its window";
     Picture("xvfb_cost_inspector");
     EXPECT_GE(costs->VisibleRows(), costs->RowCount());
     int columns = 0, lastWidth = 0;
@@ -1372,10 +1425,14 @@ TEST_F(OnXvfb, TheCostInspectorShowsItAllAndTheWorksheetKeepsItsOwnHeight)
     }
     EXPECT_GE(costs->ColumnLeft(columns - 1), 0);
     EXPECT_LE(costs->ColumnLeft(columns - 1) + costs->ToViewport(lastWidth), costs->viewport()->width());
-    for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})
-        EXPECT_GE(List(sheets[0], list)->VisibleRows(), 2) << "list " << list << " squeezed";
-    const Sight s = InSight(plan);
-    EXPECT_EQ(int(s.squares.size()), s.all) << "the plan lies below \"" << s.under << "\"";
+    for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+        ListView* grid = List(sheets[0], list);
+        EXPECT_GE(grid->VisibleRows(), 2) << "list " << list << " squeezed";
+        const Sight s = InSight(grid);
+        EXPECT_GT(s.all, 0) << "no row of list " << list << " in sight";
+        EXPECT_EQ(int(s.squares.size()), s.all) << "list " << list << " lies below \"" << s.under << "\"";
+    }
+    EXPECT_TRUE(Sub(oeko)->geometry().intersected(sheet->geometry()).isEmpty()) << "the inspector lies over its worksheet";
 
     Trigger(sheets[0], AB_OEKO_INSP_ITEM);
     sheet->close();
