@@ -29,6 +29,7 @@
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
+#include "worksheets/ArbeitsblattWindow.h"
 
 #include "CutTextSupport.h"
 #include "PictureRunSupport.h"
@@ -310,7 +311,14 @@ TEST_F(NothingCut, TheWorksheetWindowCanBeMadeSmallerButNotBelowItsMinimum)
     sub->resize(10, 10);
     ASSERT_NE(SettledWindow(*renderer, "Arbeitszeitblatt", apptest::kScreenWaitMs), 0);
     EXPECT_GE(client->width(), QtStyle::ToPixels(300));
-    EXPECT_GE(client->height(), QtStyle::ToPixels(200));
+    // As low as it gets, each of its panes still shows its header and a row.
+    for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+        auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(window, list));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(apptest::ProcessUntil([&] { return renderer->Settle(100) && grid->VisibleRows() >= 1; }, apptest::kScreenWaitMs))
+            << "list " << list << " shows no row";
+        EXPECT_LE(grid->geometry().bottom(), client->height() + 1) << "list " << list << " reaches below the window";
+    }
     EXPECT_LT(sub->width(), before.width() - 200);
     Save(sub, QStringLiteral("arbeitsblatt-kleinst"));
 }

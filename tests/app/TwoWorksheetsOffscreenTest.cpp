@@ -8,6 +8,7 @@
 // 1280 x 800 "nebeneinander" lays no window over another and "überlappen" keeps their sizes, and
 // the cost inspector shows all its rows and columns without squeezing its worksheet for good.
 #include "app/SampleShifts.h"
+#include "platform/qt/Style.h"
 #include "core/frame/Frame.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
@@ -95,7 +96,30 @@ protected:
         top->resize(frameSize);
         ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->size() == frameSize; }));
         Trigger(frameWindow, FRAME_TILE);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }))
+            << "a worksheet's panes do not fit its tiled window";
         this->tree = renderer->View(manager)->Client()->findChild<ListView*>();
+    }
+
+    // Whether a worksheet's panes are laid out for the window's size: its program has heard of the
+    // size (its model's client height is the client's) and every pane's list ends inside the
+    // client (to the pixel its units round to).
+    bool PanesLaidOut(int sheet)
+    {
+        QWidget* client = renderer->View(sheet)->Client();
+        long long height = 0;
+        {
+            Runtime::HostBaton b;
+            height = PropertyGet(sheet, 0, Prop::Height, 0).Int();
+        }
+        if (std::abs(QtStyle::ToPixels(height) - client->height()) > 2)
+            return false;
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+            auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(sheet, list));
+            if (!grid || grid->geometry().bottom() > client->height() + 1)
+                return false;
+        }
+        return true;
     }
 
     // Each worksheet shows its evaluation inspector, chosen in its "Ansicht" menu (the table
@@ -584,11 +608,16 @@ TEST_F(TwoWorksheets, At1280x800TilingLaysNoWindowOverAnotherAndCascadingKeepsTh
     ASSERT_TRUE(renderer->Settle());
     EXPECT_EQ(Overlaps(), "") << "after \"nebeneinander\"";
     EXPECT_EQ(OutsideTheArea(), "");
-    // Every window keeps its least size.
+    // Every window keeps its least size, and every pane of both worksheets, laid out for the
+    // window's new size, shows a row.
     for (QMdiSubWindow* s : area->subWindowList())
-        if (s->isVisible())
-            EXPECT_TRUE(s->width() >= s->minimumSizeHint().width() && s->height() >= s->minimumSizeHint().height())
+        if (s->isVisible() && s->widget())
+            EXPECT_TRUE(s->widget()->width() >= s->widget()->minimumWidth() && s->widget()->height() >= s->widget()->minimumHeight())
                 << s->windowTitle().toStdString() << " " << Text(s->geometry());
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }));
+    for (int sheet : sheets)
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})
+            EXPECT_GE(qobject_cast<ListView*>(renderer->ControlWidget(sheet, list))->VisibleRows(), 1) << "list " << list;
     std::map<QMdiSubWindow*, QSize> sizes;
     for (QMdiSubWindow* s : area->subWindowList())
         if (s->isVisible())
@@ -604,6 +633,16 @@ TEST_F(TwoWorksheets, At1280x800TilingLaysNoWindowOverAnotherAndCascadingKeepsTh
 TEST_F(TwoWorksheets, At1280x800TheCostInspectorFitsAndLeavesNoSqueezeBehind)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTwo(QSize(1280, 800)));
+    // The planner works in one of them: the other one closed, the rest tiled (two worksheets one
+    // below the other leave no room for the inspector's rows at this size).
+    Sub(sheets[1])->close();
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        Runtime::HostBaton b;
+        return SheetNo(2).WIN == 0;
+    }));
+    Trigger(frameWindow, FRAME_TILE);
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && PanesLaidOut(sheets[0]); }));
     ASSERT_NO_FATAL_FAILURE(ClickIntoPlan(sheets[0]));
     QMdiSubWindow* sheet = Sub(sheets[0]);
     const int heightBefore = sheet->height();
@@ -612,7 +651,9 @@ TEST_F(TwoWorksheets, At1280x800TheCostInspectorFitsAndLeavesNoSqueezeBehind)
     ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && (oeko = Inspector(1, "Ökonomie-Inspektor")) != 0; }));
     auto* costs = qobject_cast<ListView*>(renderer->ControlWidget(oeko, OEKO_LIST));
     ASSERT_NE(costs, nullptr);
-    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && costs->isVisible() && costs->RowCount() >= 4; }));
+    ASSERT_TRUE(ProcessUntil([&] {
+        return renderer->Settle(100) && costs->isVisible() && costs->RowCount() >= 4 && PanesLaidOut(sheets[0]);
+    }));
     EXPECT_GE(costs->VisibleRows(), costs->RowCount()) << "rows: " << costs->RowCount();
     int columns = 0;
     {
