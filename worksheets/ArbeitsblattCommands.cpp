@@ -166,6 +166,9 @@ void CArbeitsblatt::BindAZPList(int list, int swapButton, int window)
         return;
     BROWSEAZP->Bind(list, *AZP, *this, window, TYP);
     BROWSEAZP->SetBezugsrahmen(BEZUGSRAHMEN);
+    // Only this worksheet's search leaves its markers out; another worksheet's does not.
+    if (BROWSEAZP->Grid())
+        BROWSEAZP->Grid()->SEARCHED = &OPTIMISING;
     SWAPFEQ = swapButton;
 }
 
@@ -175,6 +178,8 @@ void CArbeitsblatt::BindSBPList(int list)
         return;
     BROWSESBP->Init(*this, *SBP, list);
     BROWSESBP->SetBezugsrahmen(BEZUGSRAHMEN);
+    if (BROWSESBP->Grid())
+        BROWSESBP->Grid()->SEARCHED = &OPTIMISING;
 }
 
 void CArbeitsblatt::BindAKBList(int list, int insertButton)

@@ -18,8 +18,11 @@ struct PanePlace {
 // The places of panes stacked from `top` in `height`, each with a title bar of `titleHeight`. A pane
 // of weight 0 is collapsed to its title bar; the others share the rest by their weights, the last
 // of them taking what rounding left over. With every pane collapsed the lists get nothing (and
-// nothing is divided by zero).
-std::vector<PanePlace> StackPanes(int top, int height, std::span<const int> weights, int titleHeight);
+// nothing is divided by zero). `least` (one per pane, or none): the height below which an open
+// pane's list shows no row; a list whose share falls below it gets it, and the others share what
+// is left by their weights, as far as the room holds every least.
+std::vector<PanePlace> StackPanes(int top, int height, std::span<const int> weights, int titleHeight,
+                                  std::span<const int> least = {});
 
 // The controls of one pane and its share of the room.
 struct PaneControls {
@@ -53,6 +56,12 @@ public:
     // top. A splitter shows below an open pane that has an open pane somewhere below it.
     void Layout(int width, int height) const;
     bool IsHidden(size_t pane) const { return HIDDEN[pane]; }
+    // Each pane's least list height (see StackPanes), taken from its list as the host shows it: its
+    // header and one row, with the list's frame and scroll bar and the splitter over its bottom. A splitter leaves each list its
+    // least too. True when a least changed.
+    bool MeasureLists();
+    // The least height of the panes as they are: every title bar and each open pane's least list.
+    int LeastHeight() const;
 
 private:
     // The panes' shares back to their weights.
@@ -65,5 +74,6 @@ private:
     std::span<const int> SPLITTERS;
     std::vector<char> HIDDEN;   // one flag per pane
     std::vector<int> WEIGHTS;   // the panes' shares: their weights, or the lists' heights after a splitter moved
+    std::vector<int> LEAST;     // the lists' least heights, empty while unknown
     int TITLEHEIGHT;
 };

@@ -46,8 +46,27 @@ void CWorksheetWindow::OpenSheetWindow(WindowDesc& d)
     CreateWindow(d);
     OpenWindow();
     // Said before the window is first shown: it may open narrower than designed beside the tree.
+    // It may get as low as its panes need to show each a row (their title bars, the open panes'
+    // lists with header and one row): so low, two worksheets and the inspectors still stand side
+    // by side on a small screen.
     PropertySet(0, Prop::MinWidth, 300);
-    PropertySet(0, Prop::MinHeight, 200);
+    FollowPanesLeast();
+}
+
+void CWorksheetWindow::FollowPanesLeast()
+{
+    PANES.MeasureLists();
+    const int least = PANES.LeastHeight();
+    if (PropertyGet(0, Prop::MinHeight).Int() == least)
+        return;
+    PropertySet(0, Prop::MinHeight, least);
+    // Lower than its panes now need (a list's row or scroll bar grew), the window grows to them
+    // rather than cut its lowest pane off.
+    if (!PropertyGet(0, Prop::Maximize).Bool() && !PropertyGet(0, Prop::Iconize).Bool() &&
+        PropertyGet(0, Prop::Height).Int() < least) {
+        PropertySet(0, Prop::Height, least);
+        LayoutIfResized();
+    }
 }
 
 int CWorksheetWindow::OnEvent()
@@ -189,6 +208,7 @@ void CWorksheetWindow::LayoutIfResized()
 
 void CWorksheetWindow::Layout()
 {
+    FollowPanesLeast();
     LAIDOUT = PaneRoom();
     PANES.Layout(LAIDOUT.first, LAIDOUT.second);
 }
@@ -200,6 +220,8 @@ void CWorksheetWindow::Refresh(bool force)
     SHEET.UpdateButtons();
     FollowTwins();
     ShowState();
+    // The lists' rows may have grown with the zoom: the window's least follows them.
+    FollowPanesLeast();
     FwWindow::Refresh(force);
 }
 

@@ -375,7 +375,7 @@ const std::string kBrowseFormat = [] {
     std::string f = "21L(2)|FM~Kurz~C(0)@s5@108L(2)|M~Bezeichnung~@s30@27R(2)|M~Beginn~C(0)@T7@"
                     "27R(2)|M~Ende~C(0)@T7@";
     for (int n = 1; n <= 5; ++n)
-        f += "[27R(2)|M~Beginn~C(0)@T7B@27R(2)|M~Dauer~C(0)@T7B@2R(200)|MJ~bz~C(0)@s1@](63)|M~Pause " +
+        f += "[27R(2)|M~Beginn~C(0)@T7B@27R(2)|M~Dauer~C(0)@T7B@12R(200)|MJ~bz~C(0)@s1@](66)|M~Pause " +
              std::to_string(n) + "~";
     return f + "4R(100)|M@s1@";
 }();

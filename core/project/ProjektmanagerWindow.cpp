@@ -52,6 +52,9 @@ public:
         d.Add(Ctl::List("181L(1)|MIT(1)S(200)@s100@").Id(PM_LIST).Name("?Baum").Lines(11).At(0, 18, 200, 222));
         CreateWindow(d);
         OpenWindow();
+        // Lower than designed its tree scrolls: it may give up height down to a few rows for a
+        // window below it (the cost inspector) or beside it when the windows are tiled.
+        PropertySet(0, Prop::MinHeight, 100);
         GlobalProjektmanager.InitTree(PM_LIST);
         return level;
     }

@@ -3,6 +3,7 @@
 #include "platform/fw/FwError.h"
 
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowModel.h"
 
 #include <cstdlib>
 #include <string>
@@ -68,6 +69,12 @@ WindowGeometry GeometryOf(int window)
     g.y = static_cast<long>(PropertyGet(window, 0, Prop::Ypos, 0).Int());
     g.width = static_cast<long>(PropertyGet(window, 0, Prop::Width, 0).Int());
     g.height = static_cast<long>(PropertyGet(window, 0, Prop::Height, 0).Int());
+    // A place the renderer imposed to make room for another window is not the window's own.
+    if (const WindowModel* m = WindowFind(window))
+        for (auto [prop, value] : {std::pair{Prop::Xpos, &g.x}, std::pair{Prop::Ypos, &g.y},
+                                   std::pair{Prop::Width, &g.width}, std::pair{Prop::Height, &g.height}})
+            if (auto it = m->indexed.find({static_cast<int>(prop), PLACE_OWN}); it != m->indexed.end())
+                *value = static_cast<long>(it->second.Int());
     g.maximized = PropertyGet(window, 0, Prop::Maximize, 0).Bool();
     g.iconized = PropertyGet(window, 0, Prop::Iconize, 0).Bool();
     g.resizable = PropertyGet(window, 0, Prop::Resizable, 0).Bool();

@@ -121,6 +121,13 @@ int ListView::ToViewport(double units) const { return static_cast<int>(std::lrou
 
 int ListView::ToModel(int pixels) const { return static_cast<int>(std::floor(pixels / scale_ + 1e-9)); }
 
+// What the list's height holds beyond its viewport (its frame, a horizontal scroll bar shown), in
+// the model's units rounded up: a program that sizes the list for a number of rows adds it.
+int ListView::ChromeUnits() const
+{
+    return static_cast<int>(std::ceil(std::max(0, height() - viewport()->height()) / scale_ - 1e-9));
+}
+
 int ListView::VisibleRows() const
 {
     const double body = viewport()->height() / scale_ - headerHeight_;
@@ -212,9 +219,10 @@ void ListView::ReportGeometry(WindowModel& window, ControlModel& c)
     g.visibleRows = VisibleRows();
     // As PaintRows draws a picture: 2 pixels in, at most 16 square, 2 pixels to the text.
     g.pictureWidth = static_cast<int>(std::ceil((4 + std::min(16, LineHeight() - 2)) / scale_ - 1e-9));
+    g.chrome = ChromeUnits();
     if (g.width != c.geometry.width || g.height != c.geometry.height || g.headerHeight != c.geometry.headerHeight ||
         g.lineHeight != c.geometry.lineHeight || g.visibleRows != c.geometry.visibleRows ||
-        g.pictureWidth != c.geometry.pictureWidth)
+        g.pictureWidth != c.geometry.pictureWidth || g.chrome != c.geometry.chrome)
         ListSetGeometry(window.id, c.id, g);
 }
 
@@ -326,9 +334,11 @@ void ListView::paintEvent(QPaintEvent*)
     p.fillRect(viewport()->rect(), HasColor(back_) ? ToColor(back_) : palette().color(QPalette::Base));
     // The source is the program's: it is asked only under the baton, else the last rows seen show.
     TryBaton baton;
+    deferred_.clear();
     PaintRows(p, baton.Held());
     PaintHeader(p);
     PaintOps(p);
+    PaintDeferredTexts(p);
 }
 
 void ListView::PaintHeader(QPainter& p)
@@ -577,7 +587,15 @@ void ListView::PaintRows(QPainter& p, bool mayAsk)
                     p.setFont(f);
                 p.setPen(cf);
                 QRect tr(textLeft, y, cell.right() - 2 - textLeft, line);
-                DrawCellText(p, tr, AlignOf(c.align), Q(text));
+                if (ops_.empty()) {
+                    DrawCellText(p, tr, AlignOf(c.align), Q(text));
+                } else {
+                    const QColor ground = selected ? (HasColor(look.selBack) ? ToColor(look.selBack) : selBack)
+                                          : HasColor(look.back) ? ToColor(look.back)
+                                          : HasColor(back_)     ? ToColor(back_)
+                                                                : palette().color(QPalette::Base);
+                    deferred_.push_back({tr.translated(sideways ? -shift_ : 0, 0), AlignOf(c.align), Q(text), f, cf, ground});
+                }
                 if (sideways)
                     widest = std::max(widest, textLeft + QFontMetrics(f).horizontalAdvance(Q(text)) + 4);
             }
@@ -675,6 +693,36 @@ void ListView::DrawCellText(QPainter& p, const QRect& r, Qt::Alignment align, co
         p.restore();
 }
 
+namespace {
+// A text drawn over others' drawing: first its rim in the ground's colour, a pixel around every
+// stroke, then the text itself.
+template <typename Draw>
+void WithRim(QPainter& p, const QColor& fore, const QColor& ground, Draw draw)
+{
+    p.setPen(ground);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0)
+                draw(QPoint(dx, dy));
+    p.setPen(fore);
+    draw(QPoint(0, 0));
+}
+} // namespace
+
+void ListView::PaintDeferredTexts(QPainter& p)
+{
+    if (deferred_.empty())
+        return;
+    p.save();
+    p.setClipRect(QRect(0, ToViewport(headerHeight_), viewport()->width(), viewport()->height()));
+    for (const DeferredText& t : deferred_) {
+        p.setFont(t.font);
+        WithRim(p, t.fore, t.ground, [&](QPoint by) { DrawCellText(p, t.rect.translated(by), t.align, t.text); });
+    }
+    p.restore();
+    deferred_.clear();
+}
+
 void ListView::PaintOps(QPainter& p)
 {
     if (ops_.empty())
@@ -682,7 +730,12 @@ void ListView::PaintOps(QPainter& p)
     QPen pen(Qt::black);
     QBrush brush(Qt::white);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Lines, frames and icons first, the program's texts above them (a figure beside a marker's
+    // arrows stays readable).
+    for (const bool texts : {false, true})
     for (const PaintOp& op : ops_) {
+        if ((op.kind == PaintOp::Kind::Text) != texts)
+            continue;
         switch (op.kind) {
         case PaintOp::Kind::Pen:
             pen = QPen(ToColor(std::max(0, op.color)), std::max(1, op.width));
@@ -714,9 +767,9 @@ void ListView::PaintOps(QPainter& p)
                 a = (a & ~Qt::AlignVertical_Mask) | Qt::AlignBottom;
             int flags = static_cast<int>(a) | ((op.style & 0x20) ? Qt::TextSingleLine : Qt::TextWordWrap);
             p.setFont(op.fontName.empty() && op.fontSize == 0 ? font_ : QtStyle::MapFont(op.fontName, op.fontSize));
-            p.setPen(ToColor(std::max(0, op.color)));
-            p.drawText(QRect(QPoint(ToViewport(op.x1), ToViewport(op.y1)), QPoint(ToViewport(op.x2) - 1, ToViewport(op.y2) - 1)),
-                       flags, Q(op.text));
+            const QRect r(QPoint(ToViewport(op.x1), ToViewport(op.y1)), QPoint(ToViewport(op.x2) - 1, ToViewport(op.y2) - 1));
+            WithRim(p, ToColor(std::max(0, op.color)), HasColor(back_) ? ToColor(back_) : palette().color(QPalette::Base),
+                    [&](QPoint by) { p.drawText(r.translated(by), flags, Q(op.text)); });
             break;
         }
         case PaintOp::Kind::Icon: {
@@ -748,13 +801,14 @@ void ListView::resizeEvent(QResizeEvent* e)
         return;
     int w = window_, c = control_;
     QSize size(ModelWidth(), ToModel(viewport()->height()));
-    int header = headerHeight_, line = lineHeight_;
-    host_.Input([w, c, size, header, line]() -> std::string {
+    int header = headerHeight_, line = lineHeight_, chrome = ChromeUnits();
+    host_.Input([w, c, size, header, line, chrome]() -> std::string {
         ListGeometry g;
         g.width = size.width();
         g.height = size.height();
         g.headerHeight = header;
         g.lineHeight = line;
+        g.chrome = chrome;
         g.visibleRows = line > 0 ? std::max(0, (size.height() - header) / line) : 0;
         ListSetGeometry(w, c, g);
         WindowMessage m;

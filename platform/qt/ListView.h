@@ -49,6 +49,7 @@ public:
     // The program's units inside the list and the viewport's pixels.
     int ToViewport(double units) const;
     int ToModel(int pixels) const;
+    int ChromeUnits() const;
 
     // What a cell shows, resolved as drawing does from the row's fields, the styles, the column's
     // colours and the selection. `known` is false when the row is out of range or not fetched.
@@ -99,6 +100,7 @@ private:
     void PaintHeader(QPainter& p);
     void PaintRows(QPainter& p, bool mayAsk);
     void PaintOps(QPainter& p);
+    void PaintDeferredTexts(QPainter& p);
     void UpdateScrollBars();
     void ReportGeometry(WindowModel& window, ControlModel& control);
     void SendMouse(QMouseEvent* e, int kind);
@@ -130,6 +132,16 @@ private:
     std::map<int, std::string> iconList_;
     std::map<int, long long> columnColors_;
     std::vector<PaintOp> ops_;
+    // Under the program's drawing (a plan's markers) the cells' texts are drawn last, above it,
+    // each in a rim of its cell's ground, so that the marks never hide what a cell says.
+    struct DeferredText {
+        QRect rect;            // viewport pixels
+        Qt::Alignment align;
+        QString text;
+        QFont font;
+        QColor fore, ground;
+    };
+    std::vector<DeferredText> deferred_;
     int64_t moveRow_ = -1;
     int moveColumn_ = -1;
 

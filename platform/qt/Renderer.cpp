@@ -5,6 +5,7 @@
 #include "platform/qt/ReportPrinting.h"
 #include "platform/qt/Style.h"
 #include "platform/qt/WindowView.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMainWindow>
@@ -22,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -31,6 +38,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -307,6 +315,7 @@ void Renderer::SyncAll()
             ++it;
         }
     }
+    std::vector<std::pair<QWidget*, long long>> hidden, shown;   // by the program now, with their docking
     for (int id : ids) {
         WindowModel* m = WindowFind(id);
         if (!m || m->state != WindowState::Open)
@@ -340,28 +349,57 @@ void Renderer::SyncAll()
             it = views_.emplace(id, std::move(view)).first;
         }
         it->second->Sync(*m);
+        if (m->desc.kind == WindowKind::MdiFrame)
+            FrameKeysEverywhere(*it->second, *m);
         // A window the program hid stays hidden until it shows it again (an inspector of another
         // worksheet, one that gives its place to a dialog).
         if (QWidget* top = it->second->Top()) {
             const bool hide = m->Get(Prop::Hide).Bool();
-            if (top->isHidden() != hide) {
-                // Shown again, a window inside the frame would become its active one: the planner
-                // goes on in the window he worked in.
-                auto* sub = qobject_cast<QMdiSubWindow*>(top);
-                QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-                QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
-                top->setVisible(!hide);
-                if (area && active && active != sub && active->isVisible() && area->activeSubWindow() != active)
-                    area->setActiveSubWindow(active);
-            }
+            if (top->isHidden() != hide)
+                (hide ? hidden : shown).push_back({top, m->Get(Prop::Docked).Int()});
         }
+    }
+    // Hidden first: an inspector shown for the worksheet now worked on takes the place of the one
+    // of its kind that the other worksheet's hides (the column made for it), not a stale one of
+    // its own over the other windows.
+    std::map<QString, QRect> toolPlaces;
+    for (auto [top, docked] : hidden) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top); sub && docked != 0 && docked != DOCKED_FLOAT)
+            toolPlaces[sub->windowTitle()] = sub->geometry();
+        top->setVisible(false);
+    }
+    for (auto [top, docked] : shown) {
+        // Shown again, a window inside the frame would become its active one: the planner goes on
+        // in the window he worked in.
+        auto* sub = qobject_cast<QMdiSubWindow*>(top);
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+        if (auto place = sub ? toolPlaces.find(sub->windowTitle()) : toolPlaces.end(); place != toolPlaces.end()) {
+            sub->setGeometry(place->second);
+            // Its program hears of the place once the sync is over, as of any move.
+            QTimer::singleShot(0, sub, [sub] {
+                QMoveEvent moved(sub->pos(), sub->pos());
+                QCoreApplication::sendEvent(sub, &moved);
+            });
+        }
+        top->setVisible(true);
+        if (area && active && active != sub && active->isVisible() && area->activeSubWindow() != active)
+            area->setActiveSubWindow(active);
     }
     // The window the program brought forward.
     for (auto& [id, v] : views_)
         if (PropertyGet(id, 0, Prop::Active, 0).Bool() && front_ != id) {
             front_ = id;
-            v->Activate();
+            // One the planner brought to the front himself is there already (and a dialog he
+            // opened since keeps the focus).
+            QWidget* top = v->Top();
+            auto* sub = qobject_cast<QMdiSubWindow*>(top);
+            const bool there = top && (sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub
+                                           : top->isActiveWindow());
+            if (!there)
+                v->Activate();
         }
+    KeepToolWindowsInFront();
     for (int window : back) {
         auto to = views_.find(window);
         if (to == views_.end() || HasDialogOver(window))
@@ -385,6 +423,94 @@ void Renderer::SyncAll()
                 view->RestoreFocus();
         });
     }
+}
+
+namespace {
+// The Qt key sequence of one of the program's key codes (letters, digits and function keys with
+// Shift, Ctrl and Alt); empty for any other.
+QKeySequence SequenceOf(int code)
+{
+    std::vector<int> keys;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        keys.push_back(k);
+    for (int m = 0; m < 8; ++m) {
+        Qt::KeyboardModifiers mods;
+        if (m & 1)
+            mods |= Qt::ShiftModifier;
+        if (m & 2)
+            mods |= Qt::ControlModifier;
+        if (m & 4)
+            mods |= Qt::AltModifier;
+        for (int k : keys)
+            if (QtStyle::KeyCodeOf(k, mods) == code)
+                return QKeySequence(QKeyCombination(mods, Qt::Key(k)));
+    }
+    return {};
+}
+} // namespace
+
+// The frame's own keys (Ctrl+P: the project manager to the front) work wherever the focus is
+// inside the frame, in a worksheet's grid as in an inspector: as shortcuts of the frame's window
+// they come before a grid's keys. A control that alerts the same key keeps it (its window takes
+// the shortcut's override), and so does the frame's own control (it alerts the frame's keys).
+void Renderer::FrameKeysEverywhere(WindowView& frame, const WindowModel& m)
+{
+    QWidget* top = frame.Top();
+    if (!top || top->property("varnFrameKeys").toBool())
+        return;
+    top->setProperty("varnFrameKeys", true);
+    const int win = m.id;
+    for (int code : m.alertKeys) {
+        const QKeySequence keys = SequenceOf(code);
+        if (keys.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(keys, top);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, win, code] {
+            Input([win, code] { return InputKey(win, 0, code); });
+        });
+    }
+}
+
+// Docked tool windows inside the frame (the inspectors) lie above the documents: a worksheet
+// brought to the front does not bury the inspector that shows its figures.
+void Renderer::KeepToolWindowsInFront()
+{
+    std::vector<QMdiSubWindow*> tools;
+    QMdiArea* area = nullptr;
+    for (auto& [id, v] : views_) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(v->Top());
+        if (!sub || !sub->isVisible() || !sub->mdiArea())
+            continue;
+        const long long docked = PropertyGet(id, 0, Prop::Docked, 0).Int();
+        if (docked != 0 && docked != DOCKED_FLOAT) {
+            tools.push_back(sub);
+            area = sub->mdiArea();
+        }
+    }
+    if (!area)
+        return;
+    // The area's order, bottom first: a document above a tool window puts the tools on top again.
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);
+    int lowestTool = int(order.size()), highestDocument = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        const bool tool = std::find(tools.begin(), tools.end(), order[i]) != tools.end();
+        if (tool)
+            lowestTool = std::min(lowestTool, i);
+        else if (order[i]->isVisible() && order[i]->isMaximized())
+            return;   // a maximised document has the whole area: the planner chose to see only it
+        else if (order[i]->isVisible() && !order[i]->isMinimized())
+            highestDocument = i;
+    }
+    if (highestDocument < lowestTool)
+        return;
+    for (QMdiSubWindow* s : order)
+        if (std::find(tools.begin(), tools.end(), s) != tools.end())
+            s->raise();
 }
 
 bool Renderer::HasDialogOver(int window) const
@@ -591,7 +717,40 @@ void Renderer::ShowFileDialog(UiRequest& r)
     });
     dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     shown_[id] = {UiRequest::Kind::FileDialog, dialog};
+    FitFileColumns(dialog);
     dialog->open();
+}
+
+// The file list's columns as wide as their titles and the entries of the folder shown (names,
+// sizes, kinds, German dates), each time a folder has been read; the dialog grows for them as
+// far as the screen allows.
+void Renderer::FitFileColumns(QFileDialog* dialog)
+{
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files || !view)
+        return;
+    QPointer<QFileDialog> guard = dialog;
+    connect(files, &QFileSystemModel::directoryLoaded, dialog, [guard, view] {
+        // The rows are the view's once the model's signals have been handled.
+        QTimer::singleShot(0, guard, [guard, view] {
+            if (!guard)
+                return;
+            QHeaderView* header = view->header();
+            int wanted = 0;
+            for (int c = 0; c < header->count(); ++c)
+                if (!header->isSectionHidden(c)) {
+                    view->resizeColumnToContents(c);
+                    wanted += header->sectionSize(c);
+                }
+            const int missing = wanted - view->viewport()->width();
+            if (missing > 0) {
+                const QRect room = guard->screen() ? guard->screen()->availableGeometry() : QRect();
+                const int width = guard->width() + missing + 4;
+                guard->resize(room.isEmpty() ? width : std::min(width, room.width()), guard->height());
+            }
+        });
+    });
 }
 
 void Renderer::ShowPopup(UiRequest& r)

@@ -27,11 +27,13 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QMdiArea;
 class QPrinter;
 class QTimer;
 class QWidget;
 class WindowView;
+struct WindowModel;
 
 // Starts logical thread 1 with `mainThreadProcedure` and runs Qt's event loop on the calling
 // (main) thread until every logical thread has ended; returns the loop's exit code. Creates the
@@ -104,6 +106,9 @@ private:
         std::string pdfFile;
     };
     void SyncAll();
+    void FitFileColumns(QFileDialog* dialog);
+    void FrameKeysEverywhere(WindowView& frame, const WindowModel& m);
+    void KeepToolWindowsInFront();
     bool HasDialogOver(int window) const;
     void ServeRequests();
     void ShowMessage(UiRequest& r);

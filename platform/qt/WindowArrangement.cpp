@@ -1,7 +1,8 @@
 // Where windows stand. A window's stored place may come from another screen set-up, so it is kept
 // on a screen; inside the frame's area the planner's "nebeneinander" tiles the open windows, and a
 // window the program puts at the area's right or bottom edge (the table inspector) gets its column
-// or row from the windows it would cover. WindowView calls these when it applies a window's place
+// or row from the windows it would cover; the places it imposes on them are marked as imposed, so
+// that they are not stored as the windows' own. WindowView calls these when it applies a window's place
 // and runs the frame's standard actions; they know nothing of window models.
 #include "platform/qt/WindowArrangement.h"
 
@@ -12,8 +13,10 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariant>
 
 #include <algorithm>
 #include <vector>
@@ -39,13 +42,18 @@ void KeepOnScreen(QPoint& at, QSize& size)
 static QSize LeastSize(QMdiSubWindow* s)
 {
     for (QWidget* w : s->findChildren<QWidget*>())
-        if (const QVariant least = w->property("varnLeast"); least.isValid())
-            return least.toSize() + (s->size() - w->size());
+        if (const QVariant least = w->property("varnLeast"); least.isValid()) {
+            // Not shown yet, the client has no size of its own: the frame and bars around it are
+            // what their size hints say.
+            const QSize around = s->isVisible() ? s->size() - w->size() : s->sizeHint() - w->sizeHint();
+            return least.toSize() + around.expandedTo(QSize(0, 0));
+        }
     return s->minimumSizeHint().expandedTo(s->minimumSize());
 }
 
-// A window placed anew while another one is being synced: its program hears of the place once the
-// sync is over (a move heard during a sync is taken as the program's own and not reported).
+// A window placed anew while another one is being synced (or by one of the frame's standard
+// actions, run during a sync): its program hears of the place once the sync is over (a move heard
+// during a sync is taken as the program's own and not reported), and lays its controls out anew.
 static void ReportLater(QMdiSubWindow* s)
 {
     QTimer::singleShot(0, s, [s] {
@@ -81,13 +89,15 @@ void MakeRoomLeftOf(QMdiSubWindow* side, int edge)
         // It keeps its place and gives up width first; only at that width it moves left.
         const int width = std::max(std::min(s->width(), RoomyWidth(s)), std::min(s->width(), edge - s->x()));
         s->setGeometry(std::max(0, std::min(s->x(), edge - width)), s->y(), width, s->height());
+        s->setProperty("varnImposed", true);
         ReportLater(s);
     }
 }
 
 // The windows of the area above the columns of `below` that reach below its top end above it and
-// give up height, down to their least height; where they cannot give all of it, `below` gives up
-// height itself, down to its least. A maximised or minimised window stays as it is.
+// give up height, down to their least height, moving up no further than a window above them;
+// where they cannot give all of it, `below` gives up height itself, down to its least. A
+// maximised or minimised window stays as it is.
 void MakeRoomAbove(QMdiSubWindow* below)
 {
     const int edge = below->y();
@@ -100,7 +110,15 @@ void MakeRoomAbove(QMdiSubWindow* below)
         if (!above(s) || s->geometry().bottom() < edge)
             continue;
         const int height = std::max(LeastSize(s).height(), std::min(s->height(), edge - s->y()));
-        s->setGeometry(s->x(), std::max(0, std::min(s->y(), edge - height)), s->width(), height);
+        // It moves up no further than the bottom of a window standing above it (tiled in a
+        // column): rather than lie over that one, it leaves `below` less room.
+        int floor = 0;
+        for (QMdiSubWindow* t : below->mdiArea()->subWindowList())
+            if (t != s && t != below && t->isVisible() && !t->isMinimized() && !t->isMaximized() &&
+                t->x() <= s->geometry().right() && t->geometry().right() >= s->x() && t->geometry().bottom() < s->y())
+                floor = std::max(floor, t->geometry().bottom() + 1);
+        s->setGeometry(s->x(), std::max(floor, std::min(s->y(), edge - height)), s->width(), height);
+        s->setProperty("varnImposed", true);
         ReportLater(s);
         top = std::max(top, s->geometry().bottom() + 1);
     }
@@ -111,11 +129,92 @@ void MakeRoomAbove(QMdiSubWindow* below)
     }
 }
 
-// "nebeneinander": the open windows of the area side by side, in as few rows as their least sizes
-// allow (one when no number of rows holds them); in a row each gets its least width and a like part of the width left over (when the
-// least widths are more than the row, each its part of the row by its least width). Every window
-// stays inside the area; one whose least size is more than its place keeps that size and lies over
-// its neighbour.
+// "nebeneinander": every open window of the area in rows (or in columns) without overlap, each at
+// least its least size: the arrangement with the fewest rows (then columns) that holds their least
+// sizes, the windows in an order that fits (the one they stand in first); the room left over is shared out
+// alike. Where no arrangement holds them, they stand side by side in one row at their least sizes,
+// as much of each inside the area as it can.
+namespace {
+
+struct Arrangement {
+    bool rows = true;                   // rows of windows side by side, else columns of windows one below the other
+    std::vector<int> order;             // the windows' indices in that order
+    std::vector<int> breaks;            // first index (into order) of each line after the first
+};
+
+// Whether lines of windows (least sizes along and across each line) fit the room; a line is as
+// thick as its thickest window, its windows' lengths add up.
+bool LinesFit(const std::vector<QSize>& least, const std::vector<int>& order, const std::vector<int>& breaks,
+              bool rows, QSize room)
+{
+    int thickness = 0;
+    size_t b = 0;
+    for (size_t start = 0; start < order.size();) {
+        const size_t end = b < breaks.size() ? size_t(breaks[b++]) : order.size();
+        int length = 0, thick = 0;
+        for (size_t i = start; i < end; ++i) {
+            const QSize s = least[size_t(order[i])];
+            length += rows ? s.width() : s.height();
+            thick = std::max(thick, rows ? s.height() : s.width());
+        }
+        if (length > (rows ? room.width() : room.height()))
+            return false;
+        thickness += thick;
+        start = end;
+    }
+    return thickness <= (rows ? room.height() : room.width());
+}
+
+// `at`: where each window stands now. The windows' own order is the one they stand in: from the
+// top, then from the left for rows; from the left, then from the top for columns.
+bool FindArrangement(const std::vector<QSize>& least, const std::vector<QPoint>& at, QSize room, Arrangement& found)
+{
+    const int n = int(least.size());
+    auto ownOrder = [&](bool rows) {
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QPoint p = at[size_t(a)], q = at[size_t(b)];
+            return rows ? std::pair(p.y(), p.x()) < std::pair(q.y(), q.x()) : std::pair(p.x(), p.y()) < std::pair(q.x(), q.y());
+        });
+        return order;
+    };
+    // Every order for a few windows, their own first; else their own.
+    std::vector<std::vector<int>> shuffles;
+    std::vector<int> shuffle(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        shuffle[size_t(i)] = i;
+    do
+        shuffles.push_back(shuffle);
+    while (n <= 6 && std::next_permutation(shuffle.begin(), shuffle.end()));
+    for (int lines = 1; lines <= n; ++lines)
+        for (const bool rows : {true, false}) {
+            const std::vector<int> own = ownOrder(rows);
+            for (const std::vector<int>& p : shuffles) {
+                std::vector<int> o(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    o[size_t(i)] = own[size_t(p[size_t(i)])];
+                // Every way to cut the order into `lines` lines: choose lines - 1 break points.
+                std::vector<bool> cut(size_t(std::max(0, n - 1)), false);
+                std::fill(cut.begin(), cut.begin() + (lines - 1), true);
+                do {
+                    std::vector<int> breaks;
+                    for (int i = 0; i + 1 < n; ++i)
+                        if (cut[size_t(i)])
+                            breaks.push_back(i + 1);
+                    if (LinesFit(least, o, breaks, rows, room)) {
+                        found = {rows, o, breaks};
+                        return true;
+                    }
+                } while (std::prev_permutation(cut.begin(), cut.end()));
+            }
+        }
+    return false;
+}
+
+} // namespace
+
 void TileInArea(QMdiArea* area)
 {
     std::vector<QMdiSubWindow*> windows;
@@ -126,49 +225,100 @@ void TileInArea(QMdiArea* area)
     const QRect room = area->viewport()->rect();
     if (n == 0 || room.width() < 100 || room.height() < 100)
         return;
-    std::vector<QSize> least;
     for (QMdiSubWindow* s : windows)
-        least.push_back(LeastSize(s));
-    // The fewest rows whose windows fit side by side in the width and one above the other in the
-    // height; when none do, one row: side by side, each its part of the width.
-    int rows = 1;
-    for (int r = 1; r <= n; ++r) {
-        const int columns = (n + r - 1) / r;
-        bool fits = true;
-        for (int row = 0; row < r && fits; ++row) {
-            int width = 0;
-            for (int i = row * columns; i < std::min(n, (row + 1) * columns); ++i) {
-                width += least[i].width();
-                fits = fits && least[i].height() <= room.height() / r;
-            }
-            fits = fits && width <= room.width();
-        }
-        if (fits) {
-            rows = r;
-            break;
-        }
+        if (s->isMaximized())
+            s->showNormal();
+    std::vector<QSize> least;
+    std::vector<QPoint> at;
+    for (QMdiSubWindow* s : windows) {
+        least.push_back(LeastSize(s).boundedTo(room.size()));
+        at.push_back(s->pos());
     }
-    const int columns = (n + rows - 1) / rows;
-    for (int row = 0; row < rows; ++row) {
-        const int first = row * columns, last = std::min(n, first + columns);
+    Arrangement a;
+    const bool fits = FindArrangement(least, at, room.size(), a);
+    if (!fits) {
+        a.rows = true;
+        a.order.clear();
+        for (int i = 0; i < n; ++i)
+            a.order.push_back(i);
+        a.breaks.clear();
+    }
+    // Lines: the room across them shared out by their thickness, along each line by the windows'
+    // least lengths; a line that cannot hold them gives each its part of the line.
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (size_t start = 0, b = 0; start < a.order.size();) {
+        const size_t end = b < a.breaks.size() ? size_t(a.breaks[b++]) : a.order.size();
+        lines.push_back({start, end});
+        start = end;
+    }
+    const int across = a.rows ? room.height() : room.width();
+    const int along = a.rows ? room.width() : room.height();
+    std::vector<int> thick;
+    int thickSum = 0;
+    for (auto [start, end] : lines) {
+        int t = 0;
+        for (size_t i = start; i < end; ++i)
+            t = std::max(t, a.rows ? least[size_t(a.order[i])].height() : least[size_t(a.order[i])].width());
+        thick.push_back(t);
+        thickSum += t;
+    }
+    const int spareAcross = std::max(0, across - thickSum);
+    int offset = 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int t = fits ? thick[l] + spareAcross / int(lines.size()) : across;
+        if (l + 1 == lines.size() && fits)
+            t = across - offset;
+        const auto [start, end] = lines[l];
         int sum = 0;
-        for (int i = first; i < last; ++i)
-            sum += least[i].width();
-        const int spare = room.width() - sum;
-        const int y = room.height() * row / rows, h = room.height() * (row + 1) / rows - y;
-        int x = 0;
-        for (int i = first; i < last; ++i) {
-            QMdiSubWindow* s = windows[i];
-            if (s->isMaximized())
-                s->showNormal();
-            int w = spare >= 0 ? least[i].width() + spare / (last - first) : room.width() * least[i].width() / std::max(1, sum);
-            if (i == last - 1 && spare >= 0)
-                w = room.width() - x;
-            const QSize size = QSize(w, h).expandedTo(least[i]).boundedTo(room.size());
-            s->setGeometry(QRect(QPoint(std::clamp(x, 0, std::max(0, room.width() - size.width())),
-                                        std::clamp(y, 0, std::max(0, room.height() - size.height()))),
-                                 size));
-            x += w;
+        for (size_t i = start; i < end; ++i)
+            sum += a.rows ? least[size_t(a.order[i])].width() : least[size_t(a.order[i])].height();
+        const int spare = along - sum;
+        const int count = int(end - start);
+        int pos = 0;
+        for (size_t i = start; i < end; ++i) {
+            const size_t w = size_t(a.order[i]);
+            const int own = a.rows ? least[w].width() : least[w].height();
+            int length = spare >= 0 ? own + spare / count : along * own / std::max(1, sum);
+            if (i + 1 == end && spare >= 0)
+                length = along - pos;
+            QRect r = a.rows ? QRect(pos, offset, length, t) : QRect(offset, pos, t, length);
+            const QSize size = r.size().expandedTo(least[w]).boundedTo(room.size());
+            r = QRect(QPoint(std::clamp(r.x(), 0, std::max(0, room.width() - size.width())),
+                             std::clamp(r.y(), 0, std::max(0, room.height() - size.height()))),
+                      size);
+            windows[w]->setGeometry(r);
+            windows[w]->setProperty("varnImposed", QVariant());   // the planner's own arrangement
+            ReportLater(windows[w]);
+            pos += length;
         }
+        offset += t;
     }
+}
+
+// "überlappen": the open windows one a title bar lower and further right than the one below it,
+// each at its own size; one that would reach past the area starts again at its top left corner.
+void CascadeInArea(QMdiArea* area)
+{
+    const QRect room = area->viewport()->rect();
+    QMdiSubWindow* active = area->activeSubWindow();
+    const int step = std::max(20, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
+    int i = 0;
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (!s->isVisible() || s->isMinimized())
+            continue;
+        if (s->isMaximized())
+            s->showNormal();
+        QPoint at(i * step, i * step);
+        if (i > 0 && (at.x() + s->width() > room.width() || at.y() + s->height() > room.height())) {
+            i = 0;
+            at = QPoint(0, 0);
+        }
+        s->move(at);
+        s->raise();
+        s->setProperty("varnImposed", QVariant());
+        ReportLater(s);
+        ++i;
+    }
+    if (active)
+        area->setActiveSubWindow(active);
 }

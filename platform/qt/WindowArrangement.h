@@ -1,6 +1,6 @@
 #pragma once
 // Where windows stand: a window kept on a screen, and the windows inside the frame's area side by
-// side ("nebeneinander") or making room for a window the program puts at the area's edge. Free
+// side ("nebeneinander"), cascaded ("überlappen") or making room for a window the program puts at the area's edge. Free
 // functions on Qt's windows, used by WindowView when it places a window and runs the frame's
 // standard actions.
 #include <QPoint>
@@ -13,8 +13,11 @@ class QMdiSubWindow;
 // else onto the primary one.
 void KeepOnScreen(QPoint& at, QSize& size);
 
-// The area's open windows side by side, in as few rows as their least sizes allow.
+// The area's open windows in rows (or columns) without overlap, each at least its least size.
 void TileInArea(QMdiArea* area);
+
+// The area's open windows one below and right of the other, each keeping its size.
+void CascadeInArea(QMdiArea* area);
 
 // The area's windows reaching into the column from `edge` rightwards move left of it and give up
 // width, for `side` standing there.

@@ -243,7 +243,7 @@ bool WindowView::RunStdAction(StdAction action)
         return false;
     switch (action) {
     case StdAction::Tile: TileInArea(area); return true;
-    case StdAction::Cascade: area->cascadeSubWindows(); return true;
+    case StdAction::Cascade: CascadeInArea(area); return true;
     case StdAction::Arrange: {
         // Minimised children in a row along the bottom of the area.
         int x = 0;

@@ -263,7 +263,11 @@ void WindowView::PlaceChanged()
         return;
     appliedPlace_ = units;
     int win = id_;
-    host_.Input([win, units] { return InputPlace(win, units.x(), units.y(), units.width(), units.height()); });
+    // A place the renderer gave the window to make room for another is not the window's own.
+    const bool imposed = sub_ && sub_->property("varnImposed").toBool();
+    host_.Input([win, units, imposed] {
+        return InputPlace(win, units.x(), units.y(), units.width(), units.height(), imposed);
+    });
 }
 
 void WindowView::ShowStatus(const QString& text)
@@ -489,8 +493,16 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // A move or size while the planner holds the window's frame is his own.
+            if (sub_)
+                sub_->setProperty("varnHeld", e->type() == QEvent::MouseButtonPress);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
+            if (sub_ && sub_->property("varnHeld").toBool())
+                sub_->setProperty("varnImposed", QVariant());
             if (!host_.Syncing() && shown_)
                 placeTimer_->start();
             break;

@@ -430,8 +430,13 @@ void WindowView::ApplyControl(WindowModel& m, ControlModel& c, Ctl& v, bool chan
                 e->setMaxLength(most > 0 ? most : 32767);
         }
         setScreen([&](const QString& s) {
-            if (e->text() != s)
+            if (e->text() != s) {
                 e->setText(s);
+                // Shown from its start, as a planner reads it: the cursor at the end would scroll
+                // a text longer than the field to its end.
+                if (!e->hasFocus())
+                    e->home(false);
+            }
         });
         if (const int64_t from = c.Get(Prop::SelStart).Int(), to = c.Get(Prop::SelEnd).Int();
             from != v.selStart || to != v.selEnd) {

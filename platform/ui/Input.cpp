@@ -280,17 +280,29 @@ std::string InputWindowEvent(int window, int code)
     else if (code == EVENT_RESTORED) {
         w->Set(Prop::Iconize, false);
         w->Set(Prop::Maximize, false);
+    } else if (code == EVENT_GAIN_FOCUS) {
+        // The window the planner brought to the front is the front one: a program that brings
+        // another window forward later (a worksheet opened again from the tree) then changes it,
+        // and the host follows.
+        PropertySet(window, 0, Prop::Active, 1, 0);
     }
     Changed(*w);
     Post(*w, code, 0);
     return {};
 }
 
-std::string InputPlace(int window, int x, int y, int width, int height)
+std::string InputPlace(int window, int x, int y, int width, int height, bool imposed)
 {
     WindowModel* w = WindowFind(window);
     if (!w)
         return LocaleMessageOr("Eingabe.KeinFenster", "kein Fenster %1", {std::to_string(window)});
+    for (Prop p : {Prop::Xpos, Prop::Ypos, Prop::Width, Prop::Height}) {
+        const std::pair<int, int> own{static_cast<int>(p), PLACE_OWN};
+        if (!imposed)
+            w->indexed.erase(own);
+        else if (!w->indexed.count(own))
+            w->indexed[own] = w->Get(p);
+    }
     bool moved = w->Get(Prop::Xpos).Int() != x || w->Get(Prop::Ypos).Int() != y;
     bool sized = w->Get(Prop::Width).Int() != width || w->Get(Prop::Height).Int() != height;
     w->Set(Prop::Xpos, x);

@@ -41,7 +41,9 @@ std::string InputClose(int window);
 // Posts a window event the user caused (focus, suspend, resume, size, move, iconize, ...).
 std::string InputWindowEvent(int window, int code);
 // The window's placement changed on the screen (EVENT_MOVED / EVENT_SIZED follow).
-std::string InputPlace(int window, int x, int y, int w, int h);
+// `imposed`: the host moved or sized the window itself to make room for another one; the place it
+// had before is kept (Xpos..Height at index PLACE_OWN) until the planner places it again.
+std::string InputPlace(int window, int x, int y, int w, int h, bool imposed = false);
 // Asks the list's owner to repaint: a Paint window message on the list's thread.
 std::string InputPaint(int window, int control);
 // A box whose cursor is kSplitterCursor is a splitter: the user drags it up or down. When it is let

@@ -103,3 +103,7 @@ enum class Prop : int {
 };
 
 constexpr int DOCKED_FLOAT = 16;
+// The index of a window's Xpos, Ypos, Width and Height that holds the place the planner (or the
+// program) gave it while the host has imposed another one to make room for a window beside it;
+// that place is the one stored (see InputPlace).
+constexpr int PLACE_OWN = 1;

@@ -184,6 +184,7 @@ struct ListGeometry {
     int lineHeight = 0;
     int visibleRows = 0;
     int pictureWidth = 0;          // a row's picture at the start of a cell, with the room beside it
+    int chrome = 0;                // the list's height beyond its client area: frame, horizontal scroll bar
 };
 
 // One primitive the program drew into a list; the renderer replays them over the list.

@@ -3,7 +3,7 @@
 // working-day, consecutive-days, weekend, night-sleep and social-times rules, with the long rests
 // shown. Without an evaluation the grid shows no marker; with the evaluation inspector open every
 // criterion's marker lies in the cells that hold its records, found by its colour in the part of
-// the cell it draws in.
+// the cell it draws in; at every zoom no marker covers a shift's code or a rest's figure.
 #include "assessment/evaluation/AZPBewertung.h"
 #include "assessment/definitions/Definitionspool.h"
 #include "assessment/evaluation/Kriterium.h"
@@ -12,6 +12,7 @@
 #include "core/project/Projektmanager.h"
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"
+#include "platform/qt/Style.h"
 #include "platform/qt/WindowView.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
@@ -29,6 +30,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 
 #include <filesystem>
 #include <functional>
@@ -281,6 +283,102 @@ TEST_F(Markers, DraggingASplitterChangesThePaneHeights)
         << "staff demand " << staffBefore << " -> " << staff->height();
     EXPECT_NEAR(staff->height() + shifts->height(), staffBefore + shiftsBefore, 4);
     EXPECT_EQ(list->height(), planBefore);
+}
+
+} // namespace
+
+namespace {
+
+// At every zoom the shift codes read as they do without markers (every pixel of their letters
+// drawn as before), and the figures of the rests stand whole above the arrows beside them.
+TEST_F(Markers, NoMarkerCoversACodeOrAFigureAtAnyZoom)
+{
+    auto trigger = [&](int item) {
+        QAction* a = renderer->View(window)->ControlAction(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+        ASSERT_TRUE(renderer->Settle());
+    };
+    auto differ = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const std::pair<int, const char*> zooms[] = {{AB_ZOOM_50, "50 %"}, {AB_ZOOM_75, "75 %"}, {AB_ZOOM_100, "100 %"},
+                                                 {AB_ZOOM_125, "125 %"}, {AB_ZOOM_150, "150 %"}};
+    bool open = false;
+    for (auto [item, name] : zooms) {
+        SCOPED_TRACE(name);
+        if (open) {
+            ASSERT_NO_FATAL_FAILURE(trigger(AB_BEWERTUNG_INSP_ITEM));   // closed: no markers
+            ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(50) && sheet->GetAZPBewertung() == nullptr; }, 30000));
+        }
+        ASSERT_NO_FATAL_FAILURE(trigger(item));
+        const QImage plain = Grab();
+        ASSERT_NO_FATAL_FAILURE(trigger(AB_BEWERTUNG_INSP_ITEM));
+        open = true;
+        ASSERT_NE(SettledWindow(*renderer, "Bewertungs-Inspektor", 30000), 0);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(50) && !CellsOf(2, -1).empty(); }, 30000));
+        const QImage marked = Grab();
+        QDir().mkpath(QString::fromStdString((previous / "screens").string()));
+        marked.save(QString::fromStdString((previous / "screens").string()) + QStringLiteral("/markierungen-%1.png").arg(item));
+
+        // The codes: the pixels of each cell's letters (those unlike the cell's ground) are unchanged.
+        int letters = 0;
+        for (int g = 1; g <= kGroups; ++g)
+            for (int d = 1; d <= 7; ++d) {
+                if (kRows[g - 1][d - 1] == '.')
+                    continue;
+                const Cell c = CellOf(d, g);
+                if (c.left + c.width > plain.width() || c.top + c.height > plain.height())
+                    continue;   // out of sight at this zoom
+                const QColor ground = plain.pixelColor(c.left + 2, c.top + 2);
+                int ink = 0, kept = 0;
+                for (int y = c.top + 1; y < c.top + c.height - 1; ++y)
+                    for (int x = c.left + 1; x < c.left + c.width - 2; ++x)
+                        if (differ(plain.pixelColor(x, y), ground) > 200) {
+                            ++ink;
+                            kept += differ(marked.pixelColor(x, y), plain.pixelColor(x, y)) <= 90 ? 1 : 0;
+                        }
+                letters += ink > 0 ? 1 : 0;
+                // A pixel at a letter's edge may blend with the rim instead of the ground.
+                EXPECT_GE(kept + 1, ink * 97 / 100) << "the code of day " << d << ", group " << g << ": " << ink - kept << " of its "
+                                                << ink << " pixels covered";
+            }
+        EXPECT_GE(letters, 12) << "codes found";
+
+        // The figures: every pixel of their letters, drawn alone, shows the figure's colour.
+        std::vector<PaintOp> ops;
+        {
+            Runtime::HostBaton b;
+            ops = ListPaintOps(window, AB_AZP_LIST);
+        }
+        int figures = 0;
+        for (const PaintOp& op : ops) {
+            if (op.kind != PaintOp::Kind::Text || op.text.find(',') == std::string::npos)
+                continue;
+            ++figures;
+            QImage alone(marked.size(), QImage::Format_ARGB32);
+            alone.fill(Qt::transparent);
+            {
+                QPainter p(&alone);
+                p.setFont(QtStyle::MapFont(op.fontName, op.fontSize));
+                p.setPen(Qt::black);
+                p.drawText(QRect(QPoint(list->ToViewport(op.x1), list->ToViewport(op.y1)),
+                                 QPoint(list->ToViewport(op.x2) - 1, list->ToViewport(op.y2) - 1)),
+                           int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine), QString::fromStdString(op.text));
+            }
+            const QColor colour((op.color & 0xFF), (op.color >> 8) & 0xFF, (op.color >> 16) & 0xFF);
+            int ink = 0, shown = 0;
+            for (int y = list->HeaderHeight(); y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    if (qAlpha(alone.pixel(x, y)) > 200) {
+                        ++ink;
+                        shown += differ(marked.pixelColor(x, y), colour) <= 150 ? 1 : 0;
+                    }
+            EXPECT_GE(shown * 100, ink * 90) << "the figure \"" << op.text << "\": " << ink - shown << " of its " << ink
+                                             << " pixels covered";
+        }
+        EXPECT_GE(figures, 2) << "figures of the rests found";
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // narrower than it was laid out for (as it comes up on a small screen, as the user drags it
 // narrower), keeps its buttons inside the window and clear of each other; the worksheet's shift
 // demand plan shows its shift names whole at every zoom; every page of the generation wizards
-// shows its texts whole and clear of the heading band and of each other.
+// shows its texts whole and clear of the heading band and of each other; the file dialog's
+// columns, the shift types' column titles and a long criterion name (from its start) show whole
+// when they open.
 #include "app/Program.h"
 #include "app/SampleShifts.h"
 #include "app/WindowPictures.h"
@@ -27,6 +29,7 @@
 #include "plans/AZPData.h"
 #include "plans/Schichttypen.h"
 #include "worksheets/Arbeitsblatt.h"
+#include "worksheets/ArbeitsblattWindow.h"
 
 #include "CutTextSupport.h"
 #include "PictureRunSupport.h"
@@ -41,10 +44,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QApplication>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStyle>
+#include <QTreeView>
 #include <QMdiSubWindow>
 #include <QWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -302,7 +311,14 @@ TEST_F(NothingCut, TheWorksheetWindowCanBeMadeSmallerButNotBelowItsMinimum)
     sub->resize(10, 10);
     ASSERT_NE(SettledWindow(*renderer, "Arbeitszeitblatt", apptest::kScreenWaitMs), 0);
     EXPECT_GE(client->width(), QtStyle::ToPixels(300));
-    EXPECT_GE(client->height(), QtStyle::ToPixels(200));
+    // As low as it gets, each of its panes still shows its header and a row.
+    for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+        auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(window, list));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(apptest::ProcessUntil([&] { return renderer->Settle(100) && grid->VisibleRows() >= 1; }, apptest::kScreenWaitMs))
+            << "list " << list << " shows no row";
+        EXPECT_LE(grid->geometry().bottom(), client->height() + 1) << "list " << list << " reaches below the window";
+    }
     EXPECT_LT(sub->width(), before.width() - 200);
     Save(sub, QStringLiteral("arbeitsblatt-kleinst"));
 }
@@ -334,6 +350,145 @@ TEST_F(NothingCut, TheFileDialogNamesItsFileTypesOnce)
         QMetaObject::invokeMethod(dialog, "reject");
         ASSERT_TRUE(renderer->Settle());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A text is cut when its drawn width is more than its cell.
+std::string CutIn(const QFontMetrics& metrics, const QString& text, int room)
+{
+    const int width = metrics.horizontalAdvance(text);
+    return width > room ? "\"" + text.toStdString() + "\" (" + std::to_string(width) + " in " + std::to_string(room) + ") "
+                        : std::string();
+}
+
+// The file dialog opens with its columns wide enough for the names, sizes, kinds and dates of the
+// folder's entries, and for their titles.
+TEST_F(NothingCut, TheFileDialogsColumnsShowTheirTextsWhole)
+{
+    const std::filesystem::path folder = std::filesystem::path(dir) / "Planungsprojekte der Abteilung";
+    std::filesystem::create_directories(folder / "Verzeichnis der alten Pläne");
+    {
+        std::ofstream big(folder / "Schichtplan Station 3 mit allen Varianten.prj");
+        big << std::string(116 * 1024 + 300, 'x');
+    }
+    // The dialog keeps its column widths in the user's Qt settings: a run of its own starts from
+    // none, as a new installation does.
+    const QString settings = QString::fromStdString(dir + "/qt-settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    struct BackToTheUsersSettings {
+        ~BackToTheUsersSettings()
+        {
+            const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               own.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(own));
+        }
+    } back;
+    // A planner's larger font (a screen of many dots): the columns' texts grow with it.
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSize(12);
+    QApplication::setFont(larger);
+    struct BackToTheFont {
+        QFont font;
+        ~BackToTheFont() { QApplication::setFont(font); }
+    } backToTheFont{font};
+    renderer = std::make_unique<Renderer>();
+    const std::string start = (folder / "Schichtplan Station 3 mit allen Varianten.prj").string();
+    renderer->Start([start] {
+        UseScratchProgramFiles();
+        std::string file = start;
+        FileDialog("Planungsprojekt öffnen", file, "Varn 4 Projekt|*.prj|Alle Dateien|*.*", 0);
+    });
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(ProcessUntil([&] {
+        renderer->Settle(100);
+        return (dialog = qobject_cast<QFileDialog*>(renderer->RequestWidget(UiRequest::Kind::FileDialog))) != nullptr;
+    }));
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return view->isVisible() && view->model() && view->model()->rowCount(view->rootIndex()) >= 2; }))
+        << "the folder's entries are not listed";
+    ASSERT_TRUE(renderer->Settle());
+    QCoreApplication::processEvents();
+    std::string cut;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        cut += CutIn(header->fontMetrics(), title, header->sectionSize(c) - 8);
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex i = view->model()->index(r, c, view->rootIndex());
+            const int icon = c == 0 ? view->iconSize().width() + 4 : 0;
+            cut += CutIn(metrics, i.data().toString(), header->sectionSize(c) - icon - margin);
+        }
+    }
+    EXPECT_EQ(cut, "") << "cut in the file dialog";
+    dialog->grab().save(QString::fromStdString((previous / "screens").string()) + QStringLiteral("/dateidialog.png"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(renderer->Settle());
+}
+
+// The list of shift types shows every column title whole, the breaks' "bz" included.
+TEST_F(NothingCut, TheShiftTypesShowEveryColumnTitleWhole)
+{
+    renderer = std::make_unique<Renderer>();
+    renderer->Start(OpenShiftTypes);
+    const int window = SettledWindow(*renderer, "Schichttypen", apptest::kScreenWaitMs);
+    ASSERT_NE(window, 0);
+    QWidget* top = renderer->WindowWidget(window)->window();
+    ListView* list = top->findChild<ListView*>();
+    ASSERT_NE(list, nullptr);
+    std::string cut;
+    int bz = 0;
+    for (int c = 1;; ++c) {
+        std::string title;
+        int width = 0;
+        {
+            Runtime::HostBaton b;
+            if (!PropertyGet(window, 2, Prop::ColumnExists, c).Bool())
+                break;
+            title = PropertyGet(window, 2, Prop::ColumnHeader, c).Str();
+            width = int(PropertyGet(window, 2, Prop::ColumnWidth, c).Int());
+        }
+        bz += title == "bz" ? 1 : 0;
+        if (!title.empty())
+            cut += CutIn(list->fontMetrics(), QString::fromStdString(title), list->ToViewport(width) - 4);
+    }
+    EXPECT_EQ(bz, 5);
+    EXPECT_EQ(cut, "") << "cut column titles";
+    Save(top, QStringLiteral("schichttypen-titel"));
+}
+
+// A criterion name longer than its entry shows its start when the criteria defaults open.
+TEST_F(NothingCut, ALongCriterionNameShowsItsStart)
+{
+    const std::string name = "Ruhezeit zwischen zwei Schichten mit besonders langer Bezeichnung des Betriebs";
+    renderer = std::make_unique<Renderer>();
+    renderer->Start([name] {
+        UseDefaultRecords();
+        KRI.SetString("BEZEICHNUNG", name, 1);
+        UpdateDefinitionsmanager(DEFINITIONS_AZP | DEFINITIONS_SCHICHTEN | DEFINITIONS_KRITERIENVORGABEN, 0, nullptr);
+    });
+    const int window = SettledWindow(*renderer, nullptr, apptest::kScreenWaitMs);
+    ASSERT_NE(window, 0);
+    QWidget* top = renderer->WindowWidget(window)->window();
+    QLineEdit* entry = nullptr;
+    for (QLineEdit* e : top->findChildren<QLineEdit*>())
+        if (e->text() == QString::fromStdString(name))
+            entry = e;
+    ASSERT_NE(entry, nullptr) << "no entry shows the long name";
+    ASSERT_GT(entry->fontMetrics().horizontalAdvance(entry->text()), entry->contentsRect().width())
+        << "the name fits its entry: nothing to scroll";
+    // The entry's first letters stand at its left: drawn from the start, not scrolled to the end.
+    EXPECT_EQ(entry->cursorPosition(), 0);
+    EXPECT_LE(entry->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), entry->contentsRect().left() + 8);
+    Save(top, QStringLiteral("kriterienvorgaben-lang"));
 }
 
 } // namespace

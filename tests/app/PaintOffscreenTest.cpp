@@ -445,9 +445,10 @@ int CountIn(const QImage& image, int headerHeight, const std::function<bool(QCol
     return n;
 }
 
-// While the plan of one worksheet is optimised, the grid of another worksheet shows no markers
-// and no weekly figures; they come back when the search has ended.
-TEST_F(Painting, AnotherWorksheetsGridDrawsNoMarkersWhileAPlanIsOptimised)
+// While the plan of one worksheet is optimised, the grid of another worksheet goes on showing its
+// markers and weekly figures (only the worksheet being optimised leaves them out), and still
+// shows them when the search has ended.
+TEST_F(Painting, AnotherWorksheetsGridKeepsItsMarkersWhileAPlanIsOptimised)
 {
     ASSERT_NO_FATAL_FAILURE(ProjectWithSheetsOpen(2));
     const int first = sheetWindows[1], second = sheetWindows[2];
@@ -457,7 +458,9 @@ TEST_F(Painting, AnotherWorksheetsGridDrawsNoMarkersWhileAPlanIsOptimised)
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(renderer->Settle());
     QImage before = Drawn(other);
-    ASSERT_GT(CountIn(before, other->HeaderHeight(), Marker), 10) << "the sample rota shows no marker";
+    const int marks = CountIn(before, other->HeaderHeight(), Marker);
+    const int figures = CountIn(before, other->HeaderHeight(), WeekFigureBackground);
+    ASSERT_GT(marks, 10) << "the sample rota shows no marker";
 
     Trigger(first, AB_AZP_OPTIMIEREN);
     FinishWizard("Arbeitszeitplan generieren");
@@ -473,8 +476,9 @@ TEST_F(Painting, AnotherWorksheetsGridDrawsNoMarkersWhileAPlanIsOptimised)
             ASSERT_TRUE(OptimizationRunning) << "the search ended early";
         }
         const QImage during = Drawn(other);
-        EXPECT_EQ(CountIn(during, other->HeaderHeight(), Marker), 0) << "markers while optimising";
-        EXPECT_EQ(CountIn(during, other->HeaderHeight(), WeekFigureBackground), 0) << "weekly figures while optimising";
+        EXPECT_GE(CountIn(during, other->HeaderHeight(), Marker) * 2, marks) << "markers while optimising";
+        EXPECT_GE(CountIn(during, other->HeaderHeight(), WeekFigureBackground) * 2, figures)
+            << "weekly figures while optimising";
     }
     Shot(QStringLiteral("andere_tabelle_beim_optimieren"));
     CancelSearchAfter(0);
@@ -482,7 +486,7 @@ TEST_F(Painting, AnotherWorksheetsGridDrawsNoMarkersWhileAPlanIsOptimised)
     ASSERT_TRUE(ProcessUntil([&] {
         renderer->Settle(100);
         return CountIn(Drawn(other), other->HeaderHeight(), Marker) > 10;
-    }, 30000)) << "the markers did not come back";
+    }, 30000)) << "the markers are gone after the search";
 }
 
 // Two worksheets each with its evaluation inspector: only the inspector of the worksheet worked on

@@ -25,6 +25,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowModel.h"
 #include "platform/values/Locale.h"
 #include "plans/AKBData.h"
 #include "plans/AZPData.h"
@@ -66,6 +67,39 @@ TEST(PaneLayout, OpenPanesShareTheRoomCollapsedOnesKeepTheirTitle)
             EXPECT_EQ(l.listTop[i], y + 10) << i;
             y = l.listTop[i] + l.listHeight[i];
         }
+    }
+}
+
+// Each open list gets at least the height that shows its header and a row, where the room holds
+// them all: a list whose share by weight falls below it is held there and the others share the
+// rest; where the room cannot hold every least, the lists share it by their leasts.
+TEST(PaneLayout, AListBelowItsLeastGetsItTheOthersShareTheRest)
+{
+    struct LeastCase {
+        const char* what;
+        int weights[3];
+        int least[3];
+        int height;
+        int listHeight[3];
+    };
+    const LeastCase cases[] = {
+        {"every share above its least: by weights", {1, 1, 1}, {30, 30, 30}, 150, {40, 40, 40}},
+        {"one below: held, the others share the rest", {1, 1, 1}, {50, 20, 20}, 150, {50, 35, 35}},
+        {"one held pushes another below: held too", {1, 1, 1}, {50, 36, 10}, 150, {50, 36, 34}},
+        {"leasts more than the room: shared by them", {1, 1, 1}, {30, 20, 10}, 60, {15, 10, 5}},
+        {"a collapsed pane's least counts for nothing", {1, 0, 1}, {50, 100, 10}, 130, {50, 0, 50}},
+        {"a splitter's shares held the same way", {80, 10, 10}, {20, 30, 20}, 130, {50, 30, 20}},
+    };
+    for (const LeastCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PanePlace> places = StackPanes(0, c.height, c.weights, 10, c.least);
+        int y = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(places[size_t(i)].listHeight, c.listHeight[i]) << i;
+            EXPECT_EQ(places[size_t(i)].top, y) << i;
+            y = places[size_t(i)].listTop + places[size_t(i)].listHeight;
+        }
+        EXPECT_EQ(y, c.height) << "the panes fill the room";
     }
 }
 
@@ -242,9 +276,15 @@ TEST_F(WorksheetWindow, SplittersShareThePanesRoomAnew)
     EXPECT_EQ(height(AB_AKB_LIST), staff);
     EXPECT_NEAR(height(AB_SBP_LIST), shifts + 20, 1);
     EXPECT_NEAR(height(AB_AZP_LIST), plan - 20, 1);
-    // Dragged past the next pane, the splitter leaves that pane its least height.
+    // Dragged past the next pane, the splitter leaves that pane its least height: its header and a
+    // row, its frame, the splitter below it over its bottom and a unit for rounding.
     drag(AB_SPLITTER_AKB, 1000);
-    EXPECT_EQ(height(AB_SBP_LIST), kSplitterMinList);
+    ListGeometry shown;
+    {
+        Runtime::HostBaton b;
+        shown = WindowFind(win)->Find(AB_SBP_LIST)->geometry;
+    }
+    EXPECT_EQ(height(AB_SBP_LIST), shown.headerHeight + shown.lineHeight + shown.chrome + 1 + kSplitterHeight);
     EXPECT_EQ(height(AB_AZP_LIST), plan - 20);
 
     // Twice the room: every pane keeps its share.

@@ -50,26 +50,12 @@ constexpr int kHeadWidth = 45, kDayWidth = 30, kCompactDayWidth = 20;
 constexpr int kFlexHeadWidth = 64, kFlexDayWidth = 48;
 constexpr int kWeekFigureWidth = 28;
 
-// Every plan grid of the program. The optimisation's gate is global: the grids of the worksheets
-// that do not optimise drop their markers and weekly figures too, and get them back afterwards.
-std::vector<CAZPGrid*>& Grids()
-{
-    static std::vector<CAZPGrid*> grids;
-    return grids;
-}
-bool drawnGate = false;   // OptimizationRunning as the grids last drew
-
 } // namespace
 
-CAZPGrid::~CAZPGrid()
-{
-    auto& grids = Grids();
-    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
-}
+CAZPGrid::~CAZPGrid() = default;
 
 CAZPGrid::CAZPGrid()
 {
-    Grids().push_back(this);
     SpreadsheetCursorShapes shapes;
     shapes.DEFAULT[0] = "spreadsheet";
     shapes.DRAGGING[0] = "spreadsheet2";
@@ -204,19 +190,11 @@ void CAZPGrid::Refresh()
 
 void CAZPGrid::PaintMarkers()
 {
-    if (OptimizationRunning != drawnGate) {
-        // The renderer keeps showing what a grid drew last: every other grid draws again now,
-        // from the thread that holds the baton (their own windows take no event meanwhile).
-        drawnGate = OptimizationRunning;
-        for (CAZPGrid* grid : Grids())
-            if (grid != this && grid->CUSTOMDRAW && grid->FEQ) {
-                grid->Redisplay();
-                grid->Paint();
-            }
-    }
     if (CUSTOMDRAW && FEQ)
         Paint();
 }
+
+bool CAZPGrid::Searched() const { return SEARCHED ? *SEARCHED : OptimizationRunning; }
 
 std::string CAZPGrid::CellText(int32_t row, int16_t field)
 {
@@ -269,7 +247,7 @@ std::string CAZPGrid::WeekFigure(int32_t row, int week, int what)
 {
     const int m = what / 10;
     const int kind = what % 10;
-    if (OptimizationRunning || m == 9)
+    if (Searched() || m == 9)
         return kind == 0 ? std::string() : "-1";
     if (kind == 1)
         return "-1";
@@ -304,7 +282,7 @@ std::string CAZPGrid::WeekFigure(int32_t row, int week, int what)
 void CAZPGrid::CustomDraw(int32_t row, int32_t column, int32_t x, Painter& painter, int32_t height, int32_t width,
                           int32_t y)
 {
-    if (OptimizationRunning || !AZP)
+    if (Searched() || !AZP)
         return;
     const int32_t day = DayOfColumn(column);
     if (AZPBEWERTUNG) {

@@ -28,6 +28,9 @@ public:
     int32_t DATUMBIS = 0;
     // The mouse button of the last press or release on the list; 0 after a key.
     int LASTBUTTON = 0;
+    // Set while the search changes this grid's plan (its worksheet's flag; without one, any
+    // search's): the markers and weekly figures are left out meanwhile.
+    const bool* SEARCHED = nullptr;
 
     int32_t CurrentColumn() override;
     int32_t ColumnOfField(int32_t field) override;
@@ -63,6 +66,7 @@ public:
 
 private:
     int Weeks() const;
+    bool Searched() const;
     std::string WeekFigure(int32_t row, int week, int kind);
 
     // The last shift-type lookup: the list asks five times per cell.

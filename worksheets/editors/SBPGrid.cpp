@@ -122,7 +122,7 @@ int32_t CSBPGrid::CurrentColumn()
 void CSBPGrid::CustomDraw(int32_t row, int32_t column, int32_t x, Painter& painter, int32_t height, int32_t width,
                           int32_t y)
 {
-    if (OptimizationRunning || !SBPBEWERTUNG || !SBP || column != 1)
+    if ((SEARCHED ? *SEARCHED : OptimizationRunning) || !SBPBEWERTUNG || !SBP || column != 1)
         return;
     const CVerstossliste* list = SBPBEWERTUNG->GetVerstossliste(SBP->GetRowSysId(uint32_t(row)));
     if (list && list->Count() > 0)

@@ -20,6 +20,8 @@ public:
     CSBPBewertung* SBPBEWERTUNG = nullptr;   // not owned; nullptr without evaluation
     double ZOOM = 1.0;
     uint8_t DARSTELLUNG = 1;                 // 1 normal, else compact
+    // Set while the search changes its worksheet's plans (without one, any search): no warnings.
+    const bool* SEARCHED = nullptr;
 
     static constexpr int kColumnsPerWeek = 8;
     static constexpr int kFieldsPerWeek = 36;

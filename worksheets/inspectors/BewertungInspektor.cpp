@@ -157,6 +157,9 @@ public:
     {
         constexpr int w = 186, h = 300;
         WindowDesc d = Describe("Bewertungs-Inspektor", w, h);
+        // At the right edge of the frame's area, as the table inspector: the worksheets beside it
+        // give up width for it rather than lie under it.
+        d.x = 10000;
         int y = kInspektorCaptionHeight + 3;
         d.Add(Ctl::Group().Id(10).At(2, y, w - 4, 16)
                   .Add(Ctl::Prompt("freie Sonntage:").Id(11).At(6, y + 4, 70, 10))

@@ -55,7 +55,12 @@ void Show(CArbeitsblatt& sheet, int which)
     for (int other = INSPEKTOR_TABELLE; other <= INSPEKTOR_OEKO; ++other)
         if (other != which && satz.Get(other).IsActive() && satz.Get(other).IsDocked())
             satz.Get(other).Close();
-    satz.Get(which).Execute(false);
+    // An inspector that is open already shows for its worksheet at its refresh; brought to the
+    // front it would take the front from the worksheet the planner has just opened again.
+    if (satz.Get(which).IsActive())
+        satz.Get(which).Notify();
+    else
+        satz.Get(which).Execute(false);
 }
 
 void Close(CArbeitsblatt& sheet, int which)

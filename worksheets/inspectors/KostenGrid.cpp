@@ -1,5 +1,6 @@
 #include "worksheets/inspectors/KostenGrid.h"
 
+#include "platform/ui/ListFormat.h"
 #include "platform/ui/Window.h"
 #include "platform/values/Picture.h"
 
@@ -13,6 +14,16 @@ const char* const kArtenAZP[6] = {"Grundvergütung", "Zuschläge", "Zulagen", "D
 const char* const kArtenAKB[4] = {"Grundvergütung", "Zuschläge", "Zulagen", "Summe"};
 
 std::string Money(double v) { return FormatPicture(v, "@N10.`2"); }
+
+// The room a cell's text needs at the grid's font: its width (a bold sum a little wider) and the
+// cell's margins.
+int Needed(const std::string& text, int fontSize, bool bold)
+{
+    if (text.empty())
+        return 0;
+    const int width = TextWidth(text, "Tahoma", fontSize);
+    return (bold ? width * 11 / 10 : width) + 6;
+}
 
 std::string Weekdays(bool lastPlain)
 {
@@ -85,6 +96,44 @@ std::string CKostenGrid::FormatOf(int32_t page, uint8_t view, size_t rows)
     }
 }
 
+int CKostenGrid::PageWidth(int32_t page, uint8_t view, size_t rows)
+{
+    const ListFormat format = ListFormat::Parse(FormatOf(page, view, rows));
+    int width = 0;
+    for (size_t c = 0; c < format.columns.size(); ++c) {
+        int column = std::max(format.columns[c].width, Needed(format.columns[c].header, 8, true));
+        if (c == 0)
+            for (const char* const* names : {kArtenAKB, kArtenSBP, kArtenAZP})
+                for (int i = 0; i < 4; ++i)
+                    column = std::max(column, Needed(names[i], 8, true));
+        if (c == 0)
+            column = std::max({column, Needed(kArtenAZP[4], 8, true), Needed("Summe", 8, true)});
+        else if (format.columns[c].header.size() > 0)
+            column = std::max(column, Needed("99.999,99", 8, true));   // a week's sum of a group
+        width += column;
+    }
+    return width;
+}
+
+void CKostenGrid::FitColumns()
+{
+    const int win = ListWindow();
+    const int size = std::max(1, int(std::lround(ZOOM * 8)));
+    const int32_t rows = RowCount();
+    const int columns = ColumnCount();
+    for (int c = 1; c <= columns && PropertyGet(win, FEQ, Prop::ColumnExists, c).Bool(); ++c) {
+        const int designed = int(PropertyGet(win, FEQ, Prop::ColumnWidth, c).Int());
+        int width = std::max(int(std::lround(designed * std::max(1.0, ZOOM))),
+                             Needed(PropertyGet(win, FEQ, Prop::ColumnHeader, c).Str(), size, true));
+        for (int32_t r = 1; r <= rows; ++r) {
+            const auto [text, sum] = Cell(r, c);
+            width = std::max(width, Needed(text, size, sum));
+        }
+        if (width != designed)
+            PropertySet(win, FEQ, Prop::ColumnWidth, width, c);
+    }
+}
+
 void CKostenGrid::SetupFormat(int32_t page, bool keepPage)
 {
     if (!keepPage)
@@ -108,6 +157,7 @@ void CKostenGrid::SetupFormat(int32_t page, bool keepPage)
         PropertySet(win, FEQ, Prop::StyleFontStyle, style == 1 ? 400 : 700, style);
     }
     PropertySet(win, FEQ, Prop::StyleBackColor, 0xF2F2F2, 2);
+    FitColumns();
     ComputeColumnX();
     Redisplay();
 }

@@ -39,6 +39,9 @@ public:
 
     // The format text of a page and view for a matrix of `rows` rows.
     static std::string FormatOf(int32_t page, uint8_t view, size_t rows);
+    // The width (units) of a page's columns at 100 %, each as wide as its format says and at
+    // least as wide as its title and the cost types' names: what the window needs to show it whole.
+    static int PageWidth(int32_t page, uint8_t view, size_t rows);
 
     int32_t RowCount() override;
     int16_t ColumnCount() override;
@@ -48,6 +51,8 @@ private:
     const Queue<KostenZeile>* Current() const;
     // Text and style of a cell (row, column from 1).
     std::pair<std::string, bool> Cell(int32_t row, int column) const;
+    // Every column at least as wide as its title and the texts it shows at the grid's font.
+    void FitColumns();
 
     const Queue<KostenZeile>* AKB = nullptr;
     const Queue<KostenZeile>* SBP = nullptr;

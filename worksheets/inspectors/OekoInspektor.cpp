@@ -125,7 +125,21 @@ public:
 
     int Setup() override
     {
-        constexpr int w = 420, h = 150;
+        // As wide as the widest page's columns and as high as the most rows a page of this
+        // worksheet has (at most 16; more scroll), so that it shows its matrices whole.
+        size_t rows = 6;
+        if (CArbeitsblatt* sheet = OI.GetArbeitsblatt()) {
+            rows = std::max<size_t>(rows, size_t(sheet->GetAZP().CountGroups()) + 1);
+            rows = std::max<size_t>(rows, size_t(std::max(0, sheet->GetSBP().CountRows())) + 1);
+        }
+        rows = std::min<size_t>(rows, 16);
+        const int columns = std::max({CKostenGrid::PageWidth(KOSTEN_AZP, KOSTEN_PRO_WOCHENTAG, 0),
+                                      CKostenGrid::PageWidth(KOSTEN_SBP, KOSTEN_PRO_WOCHENTAG, 0),
+                                      CKostenGrid::PageWidth(KOSTEN_AKB, KOSTEN_PRO_KOSTENART, 0)});
+        const int w = std::max(420, columns + columns / 10 + 20);
+        // The list from 34 down to 6 above the bottom: its header, the rows at the grid's line
+        // height, its frame; no more, so that the worksheet above keeps the rest.
+        const int h = 34 + 14 + int(rows) * 10 + 2 + 6;
         WindowDesc d = Describe("Ökonomie-Inspektor", w, h, false);
         // Wide and low, it stands at the bottom edge of the frame's area below its worksheet, whose
         // window gives up height for it (the renderer keeps it inside the area): beside the
@@ -142,9 +156,12 @@ public:
                   .Add(Ctl::Tab("AZP").Id(kTabAZP).Name("?TABAZP")));
         d.Add(Ctl::List("40L|").Id(OEKO_LIST).Name("?LISTKOSTENMATRIX").At(6, 34, w - 12, h - 40));
         const int level = OpenInspector(d);
-        // Lower than designed, its list scrolls: it may give up height below a worksheet.
-        if (level == LEVEL_BENIGN)
+        // Its columns stay in sight: it rather moves left than narrows where the area ends. Lower
+        // than designed, its list scrolls: it may give up height below a worksheet.
+        if (level == LEVEL_BENIGN) {
+            PropertySet(0, Prop::MinWidth, w);
             PropertySet(0, Prop::MinHeight, 90);
+        }
         return level;
     }
 

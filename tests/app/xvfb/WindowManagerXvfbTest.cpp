@@ -10,7 +10,11 @@
 // the project tree stay drawn on the screen and another worksheet takes what is typed into it;
 // after a message, a wizard and a calculation the worksheet worked in stays the active window with
 // its control focused, and no other window came to the front meanwhile; the frame opens where it
-// was closed at each start of the program, a dialog where it was closed. Skips with a message only
+// was closed at each start of the program, a dialog where it was closed; with two worksheets, one
+// opened again from the tree comes to the front, the evaluation inspector of the one worked on lies
+// in front and over no grid, one keeps its marks while the other is optimised, Ctrl+P reaches the
+// frame from a grid, tiling lays no window over another and cascading keeps their sizes, and the
+// cost inspector shows it all without leaving its worksheet squeezed. Skips with a message only
 // where Xvfb cannot start.
 #include "app/Program.h"
 #include "app/SampleShifts.h"
@@ -508,7 +512,13 @@ protected:
             }
             sheets.push_back(win);
         }
+        // Tiled once the worksheets are laid out as they opened; their programs hear of their tiled
+        // sizes and lay their panes out for them.
+        auto laidOut = [&] { return std::all_of(sheets.begin(), sheets.end(), [&](int s) { return PanesLaidOut(s); }); };
+        Until(*renderer, laidOut);
         Trigger(frame, FRAME_TILE);
+        if (!Until(*renderer, laidOut))
+            ADD_FAILURE() << "a worksheet's panes do not fit its tiled window";
         return sheets;
     }
     static CArbeitsblatt& SheetNo(int i)
@@ -610,6 +620,24 @@ protected:
     }
     // The parts of a list's rows (8-pixel squares on the screen) where the list is what the screen
     // shows, of how many, and the window over the others.
+    // Whether a worksheet's panes are laid out for the window's size: its program has heard of the
+    // size (its model's client height is the client's) and every pane's list ends inside the client
+    // (to the pixel its units round to).
+    bool PanesLaidOut(int sheet)
+    {
+        QWidget* client = renderer->View(sheet)->Client();
+        long long height = 0;
+        {
+            Runtime::HostBaton b;
+            height = PropertyGet(sheet, 0, Prop::Height, 0).Int();
+        }
+        if (std::abs(QtStyle::ToPixels(height) - client->height()) > 2)
+            return false;
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})
+            if (ListView* grid = List(sheet, list); !grid || grid->geometry().bottom() > client->height() + 1)
+                return false;
+        return true;
+    }
     struct Sight {
         std::vector<QRect> squares;
         int all = 0;
@@ -636,7 +664,7 @@ protected:
     // where a click on it lands, in the list's viewport.
     bool DayCellInSight(ListView* list, int64_t& row, int& column, QPoint& at)
     {
-        for (int shown = 1; shown < list->VisibleRows(); ++shown)
+        for (int shown = 0; shown < list->VisibleRows(); ++shown)
             for (int c = 2; c <= 8; ++c) {
                 at = QPoint(list->ColumnLeft(c) + list->ToViewport(6), list->RowTop(shown) + list->LineHeight() / 2);
                 if (list->ColumnLeft(c) >= 0 && At(list->viewport()->mapToGlobal(at)) == list->viewport()) {
@@ -1140,6 +1168,290 @@ TEST_F(OnXvfb, TheGridsAndTheTreeStayDrawnBehindAWizardAndDuringAGeneration)
         CancelSearch();
         CloseMessages();
     }
+}
+
+// ---- two worksheets as a planner works with them, at 1280 x 800 ----
+
+// A worksheet that is open already comes to the front when its tree row is opened again (Return,
+// a double click), also from behind the project manager and minimised.
+TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
+    ASSERT_EQ(sheets.size(), 2u);
+    QMdiSubWindow* sheet = Sub(sheets[0]);
+    QMdiSubWindow* managerSub = Sub(manager);
+    ListView* plan = List(sheets[0], AB_AZP_LIST);
+    ASSERT_TRUE(sheet && managerSub && plan && tree);
+    auto planPoint = [&] { return plan->viewport()->mapToGlobal(QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + plan->LineHeight() / 2)); };
+    auto rowInSight = [&](QPoint& at) {
+        const int y = tree->RowTop(2) + tree->LineHeight() / 2;   // the first worksheet's row
+        for (int x = tree->ToViewport(3 * TREE_INDENT); x < tree->viewport()->width() - 4; x += 4)
+            if (At(tree->viewport()->mapToGlobal(QPoint(x, y))) == tree->viewport()) {
+                at = tree->viewport()->mapToGlobal(QPoint(x, y));
+                return true;
+            }
+        return false;
+    };
+    for (bool minimised : {false, true})
+        for (bool doubleClick : {false, true}) {
+            SCOPED_TRACE(std::string(doubleClick ? "a double click" : "Return") + (minimised ? ", minimised" : ", behind"));
+            QPoint at;
+            ASSERT_TRUE(rowInSight(at)) << "the worksheet's tree row is not in sight";
+            XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            XDo({"click", "1"});
+            ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
+            if (minimised) {
+                sheet->showMinimized();
+                ASSERT_TRUE(Until(*renderer, [&] { return sheet->isMinimized(); }));
+            } else {
+                // Laid over the worksheet's plan, as the planner drags it there.
+                managerSub->move(Area()->viewport()->mapFromGlobal(planPoint()) - QPoint(30, 30));
+                ASSERT_TRUE(Until(*renderer, [&] { return At(planPoint()) != plan->viewport(); }));
+            }
+            Picture(minimised ? "xvfb_open_again_minimised" : "xvfb_open_again_behind");
+            ASSERT_TRUE(rowInSight(at));
+            XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            if (doubleClick) {
+                XDo({"click", "--repeat", "2", "--delay", "80", "1"});
+            } else {
+                XDo({"click", "1"});
+                renderer->Settle();
+                XDo({"key", "Return"});
+            }
+            EXPECT_TRUE(Until(*renderer, [&] {
+                return !sheet->isMinimized() && ActiveChild() == sheets[0] && At(planPoint()) == plan->viewport();
+            })) << "active: " << Title(ActiveChild()) << ", the screen shows \"" << TitleOf(At(planPoint())) << "\" over the plan";
+            CloseMessages();
+            Trigger(frame, FRAME_TILE);
+        }
+}
+
+// The evaluation inspector of the worksheet worked on is drawn in front, over no grid of either
+// worksheet: after a click on its worksheet's title bar and after "nebeneinander".
+TEST_F(OnXvfb, TheEvaluationInspectorOfTheWorksheetWorkedOnLiesInFrontAndOverNoGrid)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
+    ASSERT_EQ(sheets.size(), 2u);
+    Trigger(sheets[0], AB_BEWERTUNG_INSP_ITEM);
+    const int inspector = WaitFor("Bewertungs-Inspektor");
+    ASSERT_NE(inspector, 0);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QMdiSubWindow* insp = Sub(inspector);
+        ASSERT_NE(insp, nullptr);
+        ASSERT_TRUE(Until(*renderer, [&] { return insp->isVisible(); })) << "the inspector is hidden";
+        Picture(std::string(when) == "after tiling" ? "xvfb_evaluation_inspector_tiled" : "xvfb_evaluation_inspector_clicked");
+        int hidden = 0;
+        std::string under;
+        for (int y = 4; y < insp->height(); y += 8)
+            for (int x = 4; x < insp->width(); x += 8) {
+                QWidget* there = At(insp->mapToGlobal(QPoint(x, y)));
+                if (there != insp && !insp->isAncestorOf(there)) {
+                    ++hidden;
+                    under = TitleOf(there);
+                }
+            }
+        EXPECT_EQ(hidden, 0) << "squares of the inspector below \"" << under << "\"";
+        for (int s : sheets)
+            for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+                ListView* grid = List(s, list);
+                ASSERT_NE(grid, nullptr);
+                int covered = 0;
+                QWidget* view = grid->viewport();
+                for (int y = grid->HeaderHeight(); y + 8 <= view->height(); y += 8)
+                    for (int x = 0; x + 8 <= view->width(); x += 8) {
+                        QWidget* there = At(view->mapToGlobal(QPoint(x + 4, y + 4)));
+                        covered += there && (there == insp || insp->isAncestorOf(there)) ? 1 : 0;
+                    }
+                EXPECT_EQ(covered, 0) << "list " << list << " of \"" << Title(s) << "\" below the inspector";
+            }
+    };
+    auto clickTitleBar = [&](int window) {
+        QMdiSubWindow* sub = Sub(window);
+        auto* menu = renderer->View(window)->Top()->findChild<QMenuBar*>();
+        ASSERT_TRUE(sub && menu);
+        QPoint at;
+        ASSERT_TRUE(TitleBarPoint(Screen(), QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()),
+                                  menu->mapToGlobal(QPoint(0, menu->height() / 2)).y(), at));
+        XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        XDo({"click", "1"});
+        ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == window; })) << "active: " << Title(ActiveChild());
+        renderer->Settle();
+    };
+    ClickAt(List(sheets[1], AB_AZP_LIST)->viewport(), QPoint(20, List(sheets[1], AB_AZP_LIST)->RowTop(0) + 4));
+    ASSERT_NO_FATAL_FAILURE(clickTitleBar(sheets[0]));
+    check("after a title bar click");
+    Trigger(frame, FRAME_TILE);
+    ASSERT_NO_FATAL_FAILURE(clickTitleBar(sheets[0]));
+    check("after tiling");
+}
+
+// While the second worksheet's plan is optimised, the first one shows its markers and weekly
+// figures on the screen as before.
+TEST_F(OnXvfb, AnotherWorksheetKeepsItsMarksOnTheScreenDuringASearch)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
+    ASSERT_EQ(sheets.size(), 2u);
+    Trigger(sheets[0], AB_BEWERTUNG_INSP_ITEM);
+    ASSERT_NE(WaitFor("Bewertungs-Inspektor"), 0);
+    ListView* plan = List(sheets[0], AB_AZP_LIST);
+    ListView* other = List(sheets[1], AB_AZP_LIST);
+    auto red = [&] {
+        const QImage screen = Screen();
+        int n = 0;
+        const Sight s = InSight(plan);
+        for (const QRect& r : s.squares)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = screen.pixelColor(x, y);
+                    n += c.red() >= 190 && c.green() <= 110 && c.blue() <= 110 ? 1 : 0;
+                }
+        return n;
+    };
+    ClickAt(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+    int before = 0;
+    ASSERT_TRUE(Until(*renderer, [&] { return (before = red()) > 20; })) << "no red marks before the search: " << before;
+    ClickAt(other->viewport(), QPoint(other->ColumnLeft(3) + 4, other->RowTop(0) + 4));
+    Trigger(sheets[1], AB_AZP_OPTIMIEREN);
+    FinishWizard("Arbeitszeitplan generieren");
+    ASSERT_TRUE(Until(*renderer, [&] { return WindowTitled("Berechnung läuft...") != 0; }));
+    // The search's window, put by the planner into the screen's bottom right corner, leaves the
+    // plan's marked cells in sight.
+    QWidget* progress = renderer->WindowWidget(WindowTitled("Berechnung läuft..."))->window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    progress->move(screen.bottomRight() - QPoint(progress->frameGeometry().width(), progress->frameGeometry().height()));
+    ClickAt(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+    EXPECT_TRUE(Until(*renderer, [&] { return red() * 2 >= before; })) << red() << " red pixels, before " << before;
+    EXPECT_FALSE(plan->Look(1, 9).text.empty()) << "the weekly figures are blank";
+    EXPECT_NE(WindowTitled("Berechnung läuft..."), 0) << "the search ended early";
+    Picture("xvfb_marks_during_another_search");
+    CancelSearch();
+    CloseMessages();
+}
+
+// Ctrl+P, typed in a worksheet's grid, brings the project manager to the front.
+TEST_F(OnXvfb, CtrlPInAWorksheetBringsTheProjectManagerForward)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
+    ASSERT_EQ(sheets.size(), 2u);
+    for (int s : sheets) {
+        SCOPED_TRACE(Title(s));
+        ListView* plan = List(s, AB_AZP_LIST);
+        ClickAt(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+        ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == s && QApplication::focusWidget() == plan; }));
+        XDo({"key", "ctrl+p"});
+        EXPECT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
+    }
+}
+
+// "nebeneinander" with the project manager, two worksheets and the table inspector lays every
+// window inside the area and none over another, each with its content in use: every pane of both
+// worksheets, laid out for the window's new size, shows a row on the screen, and so do the
+// inspector's lists; "überlappen" keeps every window's size.
+TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(2);
+    ASSERT_EQ(sheets.size(), 2u);
+    const int inspector = WaitFor("Tabellen-Inspektor");
+    ASSERT_NE(inspector, 0);
+    Trigger(frame, FRAME_TILE);
+    EXPECT_TRUE(Until(*renderer, [&] { return PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }))
+        << "a worksheet's panes reach below its window";
+    Picture("xvfb_tiled_two_worksheets");
+    std::string overlaps;
+    const QList<QMdiSubWindow*> all = Area()->subWindowList();
+    for (int i = 0; i < all.size(); ++i)
+        for (int j = i + 1; j < all.size(); ++j)
+            if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
+                overlaps += all[i]->windowTitle().toStdString() + " " + Text(all[i]->geometry()) + " and " +
+                            all[j]->windowTitle().toStdString() + " " + Text(all[j]->geometry()) + "; ";
+    EXPECT_EQ(overlaps, "");
+    EXPECT_EQ(OutsideTheArea(), "");
+    for (int s : sheets)
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+            ListView* grid = List(s, list);
+            ASSERT_NE(grid, nullptr);
+            EXPECT_GE(grid->VisibleRows(), 1) << "list " << list << " of \"" << Title(s) << "\" shows no row";
+            const Sight seen = InSight(grid);
+            EXPECT_GT(seen.all, 0) << "list " << list << " of \"" << Title(s) << "\" is not in sight";
+            EXPECT_EQ(int(seen.squares.size()), seen.all) << "list " << list << " lies below \"" << seen.under << "\"";
+        }
+    int inspectorLists = 0;
+    for (ListView* l : renderer->View(inspector)->Client()->findChildren<ListView*>())
+        if (l->isVisible()) {
+            ++inspectorLists;
+            EXPECT_GE(l->VisibleRows(), 1) << "a list of the table inspector shows no row";
+        }
+    EXPECT_GT(inspectorLists, 0);
+    std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
+    for (QMdiSubWindow* s : all)
+        if (s->isVisible())
+            sizes.push_back({s, s->size()});
+    Trigger(frame, FRAME_CASCADE);
+    renderer->Settle();
+    Picture("xvfb_cascaded_two_worksheets");
+    for (auto [s, size] : sizes)
+        EXPECT_EQ(s->size(), size) << s->windowTitle().toStdString() << " after \"überlappen\"";
+}
+
+// The cost inspector shows all its rows and columns, its worksheet keeps its panes' least
+// heights and the rest of its plan in sight, and the worksheet opened again has the height it had
+// before the inspector came (all worksheets open at the place stored last: a squeeze kept would
+// shrink every worksheet opened later).
+TEST_F(OnXvfb, TheCostInspectorShowsItAllAndTheWorksheetKeepsItsOwnHeight)
+{
+    const std::vector<int> sheets = ProjectWithSheetsOpen(1);
+    ASSERT_EQ(sheets.size(), 1u);
+    ListView* plan = List(sheets[0], AB_AZP_LIST);
+    ClickInSight(plan->viewport(), QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + 4));
+    ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == sheets[0]; })) << "active: " << Title(ActiveChild());
+    QMdiSubWindow* sheet = Sub(sheets[0]);
+    const int heightBefore = sheet->height();
+    Trigger(sheets[0], AB_OEKO_INSP_ITEM);
+    const int oeko = WaitFor("Ökonomie-Inspektor");
+    ASSERT_NE(oeko, 0);
+    auto* costs = List(oeko, OEKO_LIST);
+    ASSERT_NE(costs, nullptr);
+    ASSERT_TRUE(Until(*renderer, [&] { return PanesLaidOut(sheets[0]) && costs->isVisible() && costs->RowCount() >= 4; }))
+        << "the worksheet's panes reach below its window";
+    Picture("xvfb_cost_inspector");
+    EXPECT_GE(costs->VisibleRows(), costs->RowCount());
+    int columns = 0, lastWidth = 0;
+    {
+        Runtime::HostBaton b;
+        while (PropertyGet(oeko, OEKO_LIST, Prop::ColumnExists, columns + 1).Bool())
+            ++columns;
+        lastWidth = int(PropertyGet(oeko, OEKO_LIST, Prop::ColumnWidth, columns - 1).Int());
+    }
+    EXPECT_GE(costs->ColumnLeft(columns - 1), 0);
+    EXPECT_LE(costs->ColumnLeft(columns - 1) + costs->ToViewport(lastWidth), costs->viewport()->width());
+    for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+        ListView* grid = List(sheets[0], list);
+        EXPECT_GE(grid->VisibleRows(), 2) << "list " << list << " squeezed";
+        const Sight s = InSight(grid);
+        EXPECT_GT(s.all, 0) << "no row of list " << list << " in sight";
+        EXPECT_EQ(int(s.squares.size()), s.all) << "list " << list << " lies below \"" << s.under << "\"";
+    }
+    EXPECT_TRUE(Sub(oeko)->geometry().intersected(sheet->geometry()).isEmpty()) << "the inspector lies over its worksheet";
+
+    Trigger(sheets[0], AB_OEKO_INSP_ITEM);
+    sheet->close();
+    ASSERT_TRUE(Until(*renderer, [&] {
+        Runtime::HostBaton b;
+        return SheetNo(1).WIN == 0;
+    }));
+    Trigger(frame, FRAME_PROJECT);
+    ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; }));
+    ClickInSight(tree->viewport(), QPoint(tree->ToViewport(3 * TREE_INDENT), tree->RowTop(2) + tree->LineHeight() / 2));
+    XDo({"key", "Return"});
+    int again = 0;
+    ASSERT_TRUE(Until(*renderer, [&] {
+        Runtime::HostBaton b;
+        again = SheetNo(1).WIN;
+        return again != 0 && renderer->WindowWidget(again) != nullptr;
+    }));
+    CloseMessages();
+    EXPECT_NEAR(Sub(again)->height(), heightBefore, 8) << "the squeezed height was kept";
 }
 
 // After a message, a wizard cancelled and a generation, in a worksheet side by side with the
