@@ -296,23 +296,32 @@ void TileInArea(QMdiArea* area)
 }
 
 // "überlappen": the open windows one a title bar lower and further right than the one below it,
-// each at its own size; one that would reach past the area starts again at its top left corner.
+// each at its own size and inside the area as far as it fits; the steps start again at the top
+// left corner where they leave no room.
 void CascadeInArea(QMdiArea* area)
 {
     const QRect room = area->viewport()->rect();
     QMdiSubWindow* active = area->activeSubWindow();
     const int step = std::max(20, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
+    // Docked tool windows stay above the others: they come last, in front of the cascade, rather
+    // than first at its top left corner, over every window cascaded after them.
+    QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);
+    std::stable_partition(order.begin(), order.end(), [](QMdiSubWindow* s) { return !s->property("varnToolWindow").toBool(); });
     int i = 0;
-    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::StackingOrder)) {
+    for (QMdiSubWindow* s : order) {
         if (!s->isVisible() || s->isMinimized())
             continue;
         if (s->isMaximized())
             s->showNormal();
         QPoint at(i * step, i * step);
-        if (i > 0 && (at.x() + s->width() > room.width() || at.y() + s->height() > room.height())) {
+        if (i > 0 && (at.x() + 100 > room.width() || at.y() + 60 > room.height())) {
             i = 0;
             at = QPoint(0, 0);
         }
+        // A window too large for its step stands as far down and right as the area lets it; a
+        // title bar further right than the one before, it still shows that one's title.
+        at = QPoint(std::max(0, std::min(at.x(), room.width() - s->width())),
+                    std::max(0, std::min(at.y(), room.height() - s->height())));
         s->move(at);
         s->raise();
         s->setProperty("varnImposed", QVariant());
