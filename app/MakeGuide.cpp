@@ -50,6 +50,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -101,13 +102,9 @@ CBelastungseinschaetzung Assessment(const char* activity, uint8_t days, int from
     return a;
 }
 
-// A new project whose worksheet holds the guide's sample (two weeks), its parts stored as steps.
-CArbeitsblatt& SampleWorksheet(Stage stage = Stage::Rota)
+// Fills `s` with the guide's sample (two weeks) up to `stage`, its parts stored as steps.
+void FillSample(CArbeitsblatt& s, Stage stage)
 {
-    Defaults();
-    InstallSchichttypDialoge();
-    GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
-    CArbeitsblatt& s = Sheet();
     s.SetBezugsrahmen(2, false);
     const std::map<char, uint32_t> ids = AddSampleShifts(s);
     if (stage == Stage::Demand) {
@@ -129,7 +126,16 @@ CArbeitsblatt& SampleWorksheet(Stage stage = Stage::Rota)
     for (ISavable* part : {&s.GetSchichttypen().GetSavable(), &s.GetAKB().GetSavable(), &s.GetSBP().GetSavable(),
                            &s.GetAZP().GetSavable()})
         part->StoreStep();
-    return s;
+}
+
+// A new project whose worksheet holds the guide's sample.
+CArbeitsblatt& SampleWorksheet(Stage stage = Stage::Rota)
+{
+    Defaults();
+    InstallSchichttypDialoge();
+    GlobalProjektmanager.Projekt().New(ARBEITSBLATT_AZ);
+    FillSample(Sheet(), stage);
+    return Sheet();
 }
 
 CArbeitsblatt& OpenSample(Stage stage = Stage::Rota)
@@ -296,6 +302,49 @@ bool Forward(Renderer& renderer, const char* title, int times)
     return true;
 }
 
+// The main window at 1280 x 800 as a planner has it: a new project from the welcome window, the
+// sample filled into its worksheet, the worksheet opened from the project tree (its table
+// inspector opens with it), then the evaluation inspector chosen from the worksheet's menu. The
+// guide says the inspector stands beside its worksheet: a picture of it over the worksheet fails.
+bool FrameWithInspector(Renderer& renderer)
+{
+    const auto fail = [](const char* why) {
+        std::fprintf(stderr, "makeguide: Bild \"inspektoren_platz\": %s\n", why);
+        return false;
+    };
+    const int frame = SettledWindow(renderer, "Willkommen bei Varn-4", 30000) ? SettledWindow(renderer, "Varn 4", 5000) : 0;
+    if (!frame || !Answer(renderer, "Willkommen bei Varn-4", QStringLiteral("ein neues Arbeitszeitblatt anlegen")))
+        return fail("kein neues Projekt aus dem Willkommensfenster");
+    renderer.WindowWidget(frame)->window()->resize(1280, 800);
+    if (!SettledWindow(renderer, "Projektmanager", 30000))
+        return fail("der Projektmanager erschien nicht");
+    {
+        Runtime::HostBaton b;
+        FillSample(Sheet(), Stage::Rota);
+        if (CProjekt& project = GlobalProjektmanager.Projekt(); !project.IsExpanded())
+            project.TakeRequest(TREE_EXPAND, "");
+        GlobalProjektmanager.PostToOwner(EventRefresh);
+    }
+    // The worksheet's row marked, then Enter.
+    const int manager = SettledWindow(renderer, "Projektmanager", 30000);
+    auto* tree = manager ? renderer.View(manager)->Client()->findChild<ListView*>() : nullptr;
+    if (!tree || !MarkTreeRow(renderer, 3))
+        return fail("die Zeile des Arbeitszeitblatts ist nicht zu sehen");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &press);
+    QCoreApplication::sendEvent(tree, &release);
+    if (!SettledWindow(renderer, "Tabellen-Inspektor", 30000) || !ChooseItem(renderer, AB_BEWERTUNG_INSP_ITEM))
+        return fail("das Arbeitszeitblatt öffnete nicht mit seinem Tabellen-Inspektor");
+    const int inspector = SettledWindow(renderer, "Bewertungs-Inspektor", 30000);
+    const int sheet = SettledWindow(renderer, "Arbeitszeitblatt", 30000);
+    if (!inspector || !sheet)
+        return fail("der Bewertungs-Inspektor erschien nicht");
+    if (renderer.View(inspector)->Top()->geometry().intersects(renderer.View(sheet)->Top()->geometry()))
+        return fail("der Bewertungs-Inspektor liegt über dem Arbeitszeitblatt");
+    return true;
+}
+
 struct Picture {
     const char* name;
     std::function<void()> open;                   // on the program's thread
@@ -352,6 +401,9 @@ const Picture kPictures[] = {
     {"tabellen_inspektor", [] { OpenSample(); }, "Tabellen-Inspektor"},
     {"kosten", [] { SampleWorksheet().EditKosten(); }, "Einstellungen: Grundvergütung, Zuschläge, Zulagen, Dienste"},
     {"oeko_inspektor", [] { OpenSample().ShowOekoInspektor(); }, "Ökonomie-Inspektor"},
+    // Where the inspectors stand: the main window with the sample worksheet and its evaluation
+    // inspector, as the planner opens them.
+    {"inspektoren_platz", [] { ProgramMain(); }, "Varn 4", FrameWithInspector},
     {"gesamtbewertung", [] { OpenSample().ShowGesamtbewertung(); }, "Gesamtbewertung AZP"},
     {"definitionspool", [] { SampleWorksheet().EditDefinitionspool(); }, "Definitionspool"},
     {"grenzwert", RefusedLimit, "Diese Einstellung ist nicht erlaubt"},
