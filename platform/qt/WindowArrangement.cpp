@@ -86,6 +86,10 @@ void MakeRoomLeftOf(QMdiSubWindow* side, int edge)
     for (QMdiSubWindow* s : side->mdiArea()->subWindowList()) {
         if (s == side || !s->isVisible() || s->isMinimized() || s->isMaximized() || s->geometry().right() < edge)
             continue;
+        // Another side window there (another worksheet's inspector, about to be hidden) shares
+        // the place; pushed aside, it would come back over the worksheets.
+        if (s->property("varnToolWindow").toBool())
+            continue;
         // It keeps its place and gives up width first; only at that width it moves left.
         const int width = std::max(std::min(s->width(), RoomyWidth(s)), std::min(s->width(), edge - s->x()));
         s->setGeometry(std::max(0, std::min(s->x(), edge - width)), s->y(), width, s->height());
@@ -103,6 +107,7 @@ void MakeRoomAbove(QMdiSubWindow* below)
     const int edge = below->y();
     auto above = [below](QMdiSubWindow* s) {
         return s != below && s->isVisible() && !s->isMinimized() && !s->isMaximized() &&
+               !s->property("varnToolWindow").toBool() &&
                s->x() <= below->geometry().right() && s->geometry().right() >= below->x();
     };
     int top = edge;

@@ -20,8 +20,9 @@ void TileInArea(QMdiArea* area);
 void CascadeInArea(QMdiArea* area);
 
 // The area's windows reaching into the column from `edge` rightwards move left of it and give up
-// width, for `side` standing there.
+// width, for `side` standing there. Other side windows (tool windows) share such places: they stay.
 void MakeRoomLeftOf(QMdiSubWindow* side, int edge);
 
-// The area's windows above `below` that reach below its top end above it and give up height.
+// The area's windows above `below` that reach below its top end above it and give up height;
+// tool windows stay.
 void MakeRoomAbove(QMdiSubWindow* below);

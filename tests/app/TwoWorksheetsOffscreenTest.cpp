@@ -50,8 +50,9 @@ protected:
 
     // A new project with two worksheets of the sample shifts, demand and rota, each opened from
     // the project tree (its row chosen, then Enter), in a frame with room for both (or of the size
-    // given), side by side.
-    void OpenTwo(QSize frameSize = QSize(1800, 1200))
+    // given), side by side; or, `asOpened`, in a frame of that size from the start, where the
+    // worksheets open.
+    void OpenTwo(QSize frameSize = QSize(1800, 1200), bool asOpened = false)
     {
         frameWindow = WindowTitled("Varn 4");
         const int welcome = WindowTitled("Willkommen bei Varn-4");
@@ -72,6 +73,13 @@ protected:
             GlobalProjektmanager.PostToOwner(EventRefresh);
         }
         ASSERT_TRUE(renderer->Settle());
+        top = renderer->WindowWidget(frameWindow)->window();
+        area = top->findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        if (asOpened) {
+            top->resize(frameSize);
+            ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->size() == frameSize; }));
+        }
         auto* tree = renderer->View(manager)->Client()->findChild<ListView*>();
         ASSERT_NE(tree, nullptr);
         ClickTreeBox(tree, 1, 1);
@@ -90,9 +98,9 @@ protected:
             CloseMessages(5000);
             sheets.push_back(win);
         }
-        top = renderer->WindowWidget(frameWindow)->window();
-        area = top->findChild<QMdiArea*>();
-        ASSERT_NE(area, nullptr);
+        this->tree = tree;
+        if (asOpened)
+            return;
         top->resize(frameSize);
         ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && top->size() == frameSize; }));
         Trigger(frameWindow, FRAME_TILE);
@@ -410,6 +418,36 @@ TEST_F(TwoWorksheets, CtrlTabBringsNoInspectorOverTheGrid)
     }
 }
 
+
+// At 1280 x 800 each worksheet opened from the tree has its table inspector at the area's right
+// edge, in front and over none of its grids. The inspector of the worksheet opened first gives up
+// that place to the second one's, and takes it again when its worksheet comes forward (Ctrl+Shift+Tab):
+// it is not pushed aside over the worksheets when the second one's opens.
+TEST_F(TwoWorksheets, At1280x800EveryWorksheetOpenedHasItsTableInspectorAtTheRightEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwo(QSize(1280, 800), true));
+    auto check = [&](int sheet) {
+        SCOPED_TRACE("worksheet " + std::to_string(sheet));
+        const int inspector = Inspector(sheet, "Tabellen-Inspektor");
+        ASSERT_NE(inspector, 0);
+        QMdiSubWindow* insp = Sub(inspector);
+        ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && insp->isVisible(); })) << "its inspector is hidden";
+        EXPECT_EQ(insp->geometry().right(), area->viewport()->width() - 1) << Text(insp->geometry());
+        for (QMdiSubWindow* s : area->subWindowList())
+            if (s != insp && s->isVisible() && s->windowTitle() == insp->windowTitle())
+                ADD_FAILURE() << "another table inspector in sight at " << Text(s->geometry());
+        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
+            auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(sheets[size_t(sheet - 1)], list));
+            ASSERT_NE(grid, nullptr);
+            EXPECT_EQ(CoveredBy(grid).count("Tabellen-Inspektor"), 0u) << "list " << list;
+        }
+    };
+    check(2);
+    // The window before the second worksheet, the first one's inspector passed over.
+    QTest::keyClick(top->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && ActiveChild() == sheets[0]; }));
+    check(1);
+}
 
 // A worksheet that is open already, behind the project manager or minimised, comes to the front
 // when its tree row is opened again, by Return and by a double click: its plan is what the frame
