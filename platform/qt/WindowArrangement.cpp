@@ -303,11 +303,25 @@ void TileInArea(QMdiArea* area)
 // "überlappen": the open windows one a title bar lower and further right than the one below it,
 // each at its own size and inside the area as far as it fits; the steps start again at the top
 // left corner where they leave no room.
+int CascadeStep(QMdiArea* area)
+{
+    return std::max(20, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
+}
+
+bool TitleBarTaken(QMdiSubWindow* self, QRect place)
+{
+    for (QMdiSubWindow* s : self->mdiArea()->subWindowList())
+        if (s != self && s->isVisible() && !s->isMinimized() && !s->isMaximized() && s->y() == place.y() &&
+            s->x() <= place.right() && place.x() <= s->geometry().right() && !s->property("varnToolWindow").toBool())
+            return true;
+    return false;
+}
+
 void CascadeInArea(QMdiArea* area)
 {
     const QRect room = area->viewport()->rect();
     QMdiSubWindow* active = area->activeSubWindow();
-    const int step = std::max(20, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
+    const int step = CascadeStep(area);
     // Docked tool windows stay above the others: they come last, in front of the cascade, rather
     // than first at its top left corner, over every window cascaded after them.
     QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);

@@ -4,6 +4,7 @@
 // functions on Qt's windows, used by WindowView when it places a window and runs the frame's
 // standard actions.
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QMdiArea;
@@ -18,6 +19,13 @@ void TileInArea(QMdiArea* area);
 
 // The area's open windows one below and right of the other, each keeping its size.
 void CascadeInArea(QMdiArea* area);
+
+// How far a cascaded window stands below and right of the one before: a title bar.
+int CascadeStep(QMdiArea* area);
+
+// Whether another shown window of `self`'s area, not a tool window, has its title bar where `self`
+// would have its own at `place`: the same top, columns in common.
+bool TitleBarTaken(QMdiSubWindow* self, QRect place);
 
 // The area's windows reaching into the column from `edge` rightwards move left of it and give up
 // width, for `side` standing there. Other side windows (tool windows) share such places: they stay.

@@ -742,6 +742,21 @@ void WindowView::ApplyWindow(WindowModel& m, bool first)
                 if (first && !least.isEmpty() && (place.x() || place.y()))
                     client_->setMinimumSize(least);
                 KeepInArea(at, subSize, m.desc.resizable);
+                // Opening with its title bar over another window's (a second worksheet opened
+                // beside the tree), it would hide that one: it stands a title bar lower and
+                // further right, as far as the area lets it.
+                if (first && (place.x() || place.y()) && !sub_->property("varnToolWindow").toBool()) {
+                    const int step = CascadeStep(sub_->mdiArea());
+                    for (int n = 0; n < 10 && TitleBarTaken(sub_, QRect(at, subSize)); ++n) {
+                        QPoint next = at + QPoint(step, step);
+                        QSize nextSize = sub_->sizeHint().expandedTo(size);
+                        KeepInArea(next, nextSize, m.desc.resizable);
+                        if (next == at)
+                            break;
+                        at = next;
+                        subSize = nextSize;
+                    }
+                }
                 sub_->resize(subSize);
                 if (place.x() || place.y() || !first)
                     sub_->move(at);

@@ -420,7 +420,8 @@ TEST_F(TwoWorksheets, CtrlTabBringsNoInspectorOverTheGrid)
 
 
 // At 1280 x 800 each worksheet opened from the tree has its table inspector at the area's right
-// edge, in front and over none of its grids. The inspector of the worksheet opened first gives up
+// edge, in front and over none of its grids, and the second one leaves the first one's title in
+// sight. The inspector of the worksheet opened first gives up
 // that place to the second one's, and takes it again when its worksheet comes forward (Ctrl+Shift+Tab):
 // it is not pushed aside over the worksheets when the second one's opens.
 TEST_F(TwoWorksheets, At1280x800EveryWorksheetOpenedHasItsTableInspectorAtTheRightEdge)
@@ -443,6 +444,10 @@ TEST_F(TwoWorksheets, At1280x800EveryWorksheetOpenedHasItsTableInspectorAtTheRig
         }
     };
     check(2);
+    // The second worksheet stands a title bar off the first one: the first one's title is in sight.
+    QMdiSubWindow* first = Sub(sheets[0]);
+    EXPECT_TRUE(InSight(first, first->mapFromParent(first->pos()) + QPoint(first->width() / 3, 6)))
+        << Text(first->geometry()) << " under " << Text(Sub(sheets[1])->geometry());
     // The window before the second worksheet, the first one's inspector passed over.
     QTest::keyClick(top->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && ActiveChild() == sheets[0]; }));
