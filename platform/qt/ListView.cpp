@@ -209,7 +209,7 @@ void ListView::Sync(WindowModel& window, ControlModel& c, bool modelChanged)
     viewport()->update();
 }
 
-void ListView::ReportGeometry(WindowModel& window, ControlModel& c)
+ListGeometry ListView::Measured() const
 {
     ListGeometry g;
     g.width = ModelWidth();
@@ -220,6 +220,12 @@ void ListView::ReportGeometry(WindowModel& window, ControlModel& c)
     // As PaintRows draws a picture: 2 pixels in, at most 16 square, 2 pixels to the text.
     g.pictureWidth = static_cast<int>(std::ceil((4 + std::min(16, LineHeight() - 2)) / scale_ - 1e-9));
     g.chrome = ChromeUnits();
+    return g;
+}
+
+void ListView::ReportGeometry(WindowModel& window, ControlModel& c)
+{
+    const ListGeometry g = Measured();
     if (g.width != c.geometry.width || g.height != c.geometry.height || g.headerHeight != c.geometry.headerHeight ||
         g.lineHeight != c.geometry.lineHeight || g.visibleRows != c.geometry.visibleRows ||
         g.pictureWidth != c.geometry.pictureWidth || g.chrome != c.geometry.chrome)
@@ -799,22 +805,17 @@ void ListView::resizeEvent(QResizeEvent* e)
     UpdateScrollBars();
     if (host_.Syncing())
         return;
+    // The whole geometry, as a sync reports it: the owner's thread reads it before the next sync
+    // (when it hears of the size, or of a key the planner gave right after: a tree's rename
+    // places its field past the row's picture).
     int w = window_, c = control_;
-    QSize size(ModelWidth(), ToModel(viewport()->height()));
-    int header = headerHeight_, line = lineHeight_, chrome = ChromeUnits();
-    host_.Input([w, c, size, header, line, chrome]() -> std::string {
-        ListGeometry g;
-        g.width = size.width();
-        g.height = size.height();
-        g.headerHeight = header;
-        g.lineHeight = line;
-        g.chrome = chrome;
-        g.visibleRows = line > 0 ? std::max(0, (size.height() - header) / line) : 0;
+    const ListGeometry g = Measured();
+    host_.Input([w, c, g]() -> std::string {
         ListSetGeometry(w, c, g);
         WindowMessage m;
         m.kind = WindowMessage::Kind::Size;
-        m.x = size.width();
-        m.y = size.height();
+        m.x = g.width;
+        m.y = g.height;
         return InputMouse(w, c, m);
     });
 }

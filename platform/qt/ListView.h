@@ -102,6 +102,7 @@ private:
     void PaintOps(QPainter& p);
     void PaintDeferredTexts(QPainter& p);
     void UpdateScrollBars();
+    ListGeometry Measured() const;                  // the geometry in units, as it is reported
     void ReportGeometry(WindowModel& window, ControlModel& control);
     void SendMouse(QMouseEvent* e, int kind);
     QFont StyleFont(int style) const;

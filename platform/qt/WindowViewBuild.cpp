@@ -120,6 +120,16 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
         else
             host->Input([win, id] { return InputPress(win, id); });
     };
+    // A menu item, tool button or push button given by the planner (not by the syncing, which
+    // only shows the model): the renderer's own standard action, else the host hears of it, and
+    // then the press goes to the model.
+    auto command = [this, press, std = c.std] {
+        if (host_.Syncing())
+            return;
+        if (!RunStdAction(std))
+            emit StdActionRequested(static_cast<int>(std));
+        press();
+    };
 
     QWidget* area = client_;
     if (!area && !IsMenuKind(c.kind) && c.kind != ControlKind::Toolbar && !bar) {
@@ -180,14 +190,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
             a->setSeparator(true);
         } else {
             a = new QAction(Q(c.Get(Prop::Text).Str()), owner);
-            StdAction std = c.std;
-            QObject::connect(a, &QAction::triggered, this, [this, press, std] {
-                if (host_.Syncing())
-                    return;
-                if (!RunStdAction(std))
-                    emit StdActionRequested(static_cast<int>(std));
-                press();
-            });
+            QObject::connect(a, &QAction::triggered, this, command);
         }
         owner->addAction(a);
         v.action = a;
@@ -220,14 +223,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
         v.inToolbar = true;
         if (c.kind == ControlKind::Button) {
             auto* a = new QAction(Q(c.Get(Prop::Text).Str()), bar);
-            StdAction std = c.std;
-            QObject::connect(a, &QAction::triggered, this, [this, press, std] {
-                if (host_.Syncing())
-                    return;
-                if (!RunStdAction(std))
-                    emit StdActionRequested(static_cast<int>(std));
-                press();
-            });
+            QObject::connect(a, &QAction::triggered, this, command);
             bar->addAction(a);
             v.action = a;
             if (QWidget* b = bar->widgetForAction(a)) {
@@ -252,13 +248,7 @@ void WindowView::CreateControl(WindowModel& m, ControlModel& c)
     case ControlKind::Button: {
         auto* b = new QPushButton(parentWidget);
         b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, this, [this, press, std = c.std] {
-            if (host_.Syncing())
-                return;
-            if (!RunStdAction(std))
-                emit StdActionRequested(static_cast<int>(std));
-            press();
-        });
+        QObject::connect(b, &QPushButton::clicked, this, command);
         w = b;
         break;
     }

@@ -33,22 +33,6 @@ std::function<void(int)>& CloseDownRefusedHook()
 
 int Slot() { return std::clamp(ThreadCurrent(), 0, MAX_THREADS); }
 
-bool IsValueControl(ControlKind k)
-{
-    switch (k) {
-    case ControlKind::Entry:
-    case ControlKind::Text:
-    case ControlKind::Spin:
-    case ControlKind::Check:
-    case ControlKind::Option:
-    case ControlKind::DropList:
-    case ControlKind::Combo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 namespace WindowRegistry {
@@ -285,7 +269,7 @@ bool NextAcceptAll(WindowModel& w, Event& e)
         return false;
     while (w.acceptAllNext < w.controls.size()) {
         ControlModel& c = w.controls[w.acceptAllNext++];
-        if (IsValueControl(c.kind) && !WindowInternal::HiddenInEffect(w, c, false) &&
+        if (IsAcceptedInPass(c.kind) && !WindowInternal::HiddenInEffect(w, c, false) &&
             !WindowInternal::DisabledInEffect(w, c)) {
             e = Event{};
             e.code = EVENT_ACCEPTED;
@@ -578,7 +562,7 @@ void WindowOpen(int window)
     for (auto& c : w->controls)
         DisplayOne(*w, c);
     for (auto& c : w->controls)
-        if (w->focus == 0 && (IsValueControl(c.kind) || c.kind == ControlKind::List) &&
+        if (w->focus == 0 && IsValueKind(c.kind) &&
             !WindowInternal::HiddenInEffect(*w, c) && !WindowInternal::DisabledInEffect(*w, c))
             w->focus = c.id;
     int timer = static_cast<int>(w->Get(Prop::Timer).Int());

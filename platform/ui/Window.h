@@ -34,10 +34,10 @@ int WindowThread(int window);              // the owning thread, 0 when none
 std::vector<int> WindowList();             // every window model, in creation order
 WindowModel* WindowFind(int window);       // the model, for the renderer, the driver and tests
 
-// Starts an accept-all pass: every value control (entries, texts, spins, check boxes, options,
-// drop lists, combos) that is visible and enabled gets EVENT_ACCEPTED in declaration order, then
-// the window gets EVENT_COMPLETED. ControlSelect during the pass stops it. While it runs the
-// window's AcceptAll property is 1.
+// Starts an accept-all pass: every field the pass visits (IsAcceptedInPass: entries, texts, spins,
+// check boxes, options, drop lists, combos; not radios nor lists) that is visible and enabled gets
+// EVENT_ACCEPTED in declaration order, then the window gets EVENT_COMPLETED. ControlSelect during
+// the pass stops it. While it runs the window's AcceptAll property is 1.
 void WindowAcceptAll(int window = 0);
 
 // ---- Properties ----------------------------------------------------------------------------

@@ -36,6 +36,29 @@ const char* ControlKindName(ControlKind kind)
     return "?";
 }
 
+bool IsValueKind(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::Radio:
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::List:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAcceptedInPass(ControlKind kind)
+{
+    return IsValueKind(kind) && kind != ControlKind::Radio && kind != ControlKind::List;
+}
+
 UseVar::UseVar(std::string& v)
     : get_([&v] { return PropValue(v); }), set_([&v](const PropValue& x) { v = x.Str(); }), numeric_(false)
 {

@@ -24,6 +24,15 @@ enum class ControlKind {
     Sheet, Tab, Menubar, Menu, Item, Separator, Toolbar, Image, Progress, Group, Panel, Box, Line,
 };
 const char* ControlKindName(ControlKind kind);
+// A field: a control that holds a value the planner sets - entries, texts, spins, check boxes,
+// options and their radios, drop lists, combos, and lists (the row chosen). A prompt before one
+// names it and the renderer lays it beside the prompt; the first one shown and enabled takes the
+// focus when its window opens.
+bool IsValueKind(ControlKind kind);
+// The fields an accept-all pass gives Accepted. Not a radio: its option holds the value and takes
+// the event for it. Nor a list: its Accepted is the planner's Enter or double click on a row, a
+// command ("open this one"), which OK must not set off.
+bool IsAcceptedInPass(ControlKind kind);
 
 // Standard actions the window layer carries out itself when the control is accepted.
 enum class StdAction { None, Close, Exit, Tile, Cascade, Arrange, PrintSetup, HelpOnHelp };

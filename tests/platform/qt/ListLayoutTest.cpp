@@ -1,7 +1,8 @@
 // Lists on the real renderer (offscreen) as a planner reads them: columns, headers, row heights
 // and pictures in step with the window's units and font, a field laid over a cell lands on it,
-// and a list anchored to the edges of a window the user can size grows with it; made narrower,
-// the window keeps the buttons on the right of its bottom row whole.
+// and a list anchored to the edges of a window the user can size grows with it, its owner hearing
+// of its whole geometry; made narrower, the window keeps the buttons on the right of its bottom
+// row whole.
 #include "QtTestSupport.h"
 
 #include "platform/qt/ListView.h"
@@ -56,6 +57,17 @@ public:
     }
 };
 
+// What the list's owner reads of its geometry when it hears that the list has a new size.
+struct SizeHeard : ListHook {
+    void AfterWindowMessage(const WindowMessage& m) override
+    {
+        if (m.kind == WindowMessage::Kind::Size)
+            geometry = ListGeometryOf(LIST);
+    }
+    ListGeometry geometry;
+};
+SizeHeard sizeHeard;
+
 void ListWindowMain()
 {
     WindowDesc d;
@@ -72,6 +84,8 @@ void ListWindowMain()
     WindowOpen(win);
     ListSetSource(LIST, std::make_shared<Rows>());
     PropertySet(LIST, Prop::IconList, "~checked.ico", 1);
+    sizeHeard = {};
+    ListSetHook(LIST, &sizeHeard);
     ListSetSource(TREE, std::make_shared<Tree>());
     while (WindowAccept(win))
         if (EventAccepted() == BELOW)
@@ -200,6 +214,25 @@ TEST_F(ListLayout, AnAnchoredListGrowsWithItsWindow)
     EXPECT_EQ(list->geometry(), listBefore);
     EXPECT_EQ(below->geometry(), belowBefore);
     Screenshot(top, QStringLiteral("liste_verankert"));
+}
+
+TEST_F(ListLayout, AListSizedByThePlannerKeepsItsWholeGeometry)
+{
+    // Its owner may place a field past a row's picture right after the size (a tree's rename):
+    // the picture's width must not be lost with the new size until the next sync.
+    ListGeometry before;
+    Program([&] { before = ListGeometryOf(LIST); });
+    ASSERT_GT(before.pictureWidth, 0);
+    QWidget* top = renderer->WindowWidget(win)->window();
+    top->resize(top->size() + QSize(120, 0));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renderer->Settle());
+    const ListGeometry heard = sizeHeard.geometry;
+    EXPECT_NEAR(heard.width, before.width + QtStyle::ToUnits(120), 1);
+    EXPECT_EQ(heard.pictureWidth, before.pictureWidth);
+    EXPECT_EQ(heard.lineHeight, before.lineHeight);
+    EXPECT_EQ(heard.headerHeight, before.headerHeight);
+    EXPECT_EQ(heard.chrome, before.chrome);
 }
 
 TEST_F(ListLayout, ANarrowerWindowKeepsTheButtonsOnTheRightWhole)

@@ -171,8 +171,8 @@ TEST_F(WindowTest, EscapeClosesADialogUnlessSomethingAlertedIt)
 TEST_F(WindowTest, AcceptAllPassVisitsValueControlsInOrderAndStopsAtASelect)
 {
     static bool stopAtSecond = false;
-    static std::string a, b, c;
-    static long n = 0;
+    static std::string a, b, c, art;
+    static long n = 0, row = 0;
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop);
         stopAtSecond = stop;
@@ -185,7 +185,10 @@ TEST_F(WindowTest, AcceptAllPassVisitsValueControlsInOrderAndStopsAtASelect)
                          .Add(Ctl::Tab("eins").Add(Ctl::Entry("@s10").Use(UseVar(b))))   // 3, 4
                          .Add(Ctl::Tab("zwei").Add(Ctl::Spin("@n3", 1, 8).Use(UseVar(n))))) // 5, 6
                 .Add(Ctl::Entry("@s10").Use(UseVar(c)).Disabled())        // 7
-                .Add(Ctl::Button("OK"));                                   // 8
+                .Add(Ctl::Button("OK"))                                    // 8
+                .Add(Ctl::Option("Art").Use(UseVar(art))                   // 9
+                         .Add(Ctl::Radio("normal", "n")).Add(Ctl::Radio("frei", "f")))  // 10, 11
+                .Add(Ctl::List("40L|").Use(UseVar(row)).At(0, 60, 40, 40));           // 12
             RunWindow(d, [] {
                 if (EventAccepted() == 8)
                     WindowAcceptAll();
@@ -204,9 +207,11 @@ TEST_F(WindowTest, AcceptAllPassVisitsValueControlsInOrderAndStopsAtASelect)
             EXPECT_EQ(driver.Property(w, 0, Prop::AcceptAll).Int(), 0);
             driver.Close(w);
         } else {
-            // The spin on the tab that is not shown is accepted too; the disabled entry is not.
+            // The spin on the tab that is not shown is accepted too; the disabled entry is not. The
+            // option is accepted for its radios; the list is not: its Accepted would be a command.
             EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_ACCEPTED, 8}, {EVENT_ACCEPTED, 1}, {EVENT_ACCEPTED, 4},
-                                               {EVENT_ACCEPTED, 6}, {EVENT_COMPLETED, 0}, {EVENT_CLOSE_WINDOW, 0}}));
+                                               {EVENT_ACCEPTED, 6}, {EVENT_ACCEPTED, 9}, {EVENT_COMPLETED, 0},
+                                               {EVENT_CLOSE_WINDOW, 0}}));
         }
         driver.WaitEnd();
     }
