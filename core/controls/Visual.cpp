@@ -128,7 +128,8 @@ void CVisual::Wait(int event)
             WindowOpen(waitWin);
         while (WindowAccept(waitWin)) {
             const Event& e = EventCurrentRecord();
-            if (e.code == event) {
+            // A window that closed before it was open will never report ready.
+            if (e.code == event || (event == EventVisualReady && e.code == EventVisualClosed)) {
                 WAITINGTHREAD = 0;
                 break;
             }

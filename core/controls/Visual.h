@@ -28,7 +28,8 @@ public:
     virtual int CloseRequest();
     // Called by the window procedure when its window has gone.
     virtual void Reset();
-    // Blocks the calling thread until `event` arrives, holding back its other events.
+    // Blocks the calling thread until `event` arrives, holding back its other events. A wait for
+    // EventVisualReady ends at EventVisualClosed too: that window gave up before it was open.
     virtual void Wait(int event);
 
     // Brings the window forward when it runs, else Run (and with `wait`, Wait for EventVisualReady).

@@ -505,8 +505,9 @@ protected:
             Key(Qt::Key_Tab);
             ASSERT_TRUE(renderer->Settle());
             ASSERT_EQ(Message(), nullptr) << MessageText(Message());
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(Text(field), shown) << "shown right after Tab";
+            }
             ASSERT_NO_FATAL_FAILURE(Confirm());
             break;
         case Leave::Return:
@@ -523,8 +524,9 @@ protected:
                 ClickAt(other, QPoint(4, other->height() / 2));
                 ASSERT_TRUE(renderer->Settle());
                 ASSERT_EQ(Message(), nullptr) << MessageText(Message());
-                if (shown)
+                if (shown) {
                     EXPECT_EQ(Text(field), shown) << "shown right after a click on another field";
+                }
             }
             ASSERT_NO_FATAL_FAILURE(Confirm());
             break;

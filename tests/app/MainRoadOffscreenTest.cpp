@@ -322,8 +322,9 @@ TEST_F(MainRoad, SavingOnCloseDuringAnOptimisationSavesTheSearchedPlan)
     bool improved = false;
     ASSERT_NO_FATAL_FAILURE(CloseDuringASearch(before, searched, improved));
     ASSERT_FALSE(before.empty());
-    if (improved)
+    if (improved) {
         EXPECT_NE(searched, before) << "the better plan was not taken";
+    }
     AnswerTheSaveQuestion(QStringLiteral("Ja"));
     ChooseFile(Path("Station.prj"));
     ASSERT_TRUE(ProjectClosed()) << "still open: " << OpenTitles();
@@ -355,8 +356,9 @@ TEST_F(MainRoad, CancellingTheCloseDuringAnOptimisationKeepsTheSearchedPlan)
     }
     EXPECT_NE(WindowTitled("Projektmanager"), 0);
     EXPECT_EQ(Cells(), searched);
-    if (improved)
+    if (improved) {
         EXPECT_NE(searched, before) << "the better plan was not taken";
+    }
 }
 
 } // namespace

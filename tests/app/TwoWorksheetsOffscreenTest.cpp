@@ -411,10 +411,11 @@ TEST_F(TwoWorksheets, CtrlTabBringsNoInspectorOverTheGrid)
         const int active = ActiveChild();
         EXPECT_NE(Title(active), "Bewertungs-Inspektor");
         for (int i = 1; i <= 2; ++i)
-            if (active == sheets[size_t(i - 1)])
+            if (active == sheets[size_t(i - 1)]) {
                 EXPECT_TRUE(ProcessUntil([&] {
                     return renderer->Settle(100) && InspectorsInSight("Bewertungs-Inspektor") == std::vector<int>{i};
                 }));
+            }
     }
 }
 
@@ -654,9 +655,10 @@ TEST_F(TwoWorksheets, At1280x800TilingLaysNoWindowOverAnotherAndCascadingKeepsTh
     // Every window keeps its least size, and every pane of both worksheets, laid out for the
     // window's new size, shows a row.
     for (QMdiSubWindow* s : area->subWindowList())
-        if (s->isVisible() && s->widget())
+        if (s->isVisible() && s->widget()) {
             EXPECT_TRUE(s->widget()->width() >= s->widget()->minimumWidth() && s->widget()->height() >= s->widget()->minimumHeight())
                 << s->windowTitle().toStdString() << " " << Text(s->geometry());
+        }
     ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }));
     for (int sheet : sheets)
         for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})

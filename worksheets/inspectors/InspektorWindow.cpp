@@ -50,6 +50,10 @@ void CInspektor::SetHidden(bool hidden)
 
 void CInspektor::Close()
 {
+    // A window whose thread has started but not yet opened it would open after the caller took it
+    // for closed: it is waited for first (it reports ready, or closed when it failed to open).
+    if (IsOpening() && ThreadCurrent() != THREAD)
+        Wait(EventVisualReady);
     if (!IsActive())
         return;
     CloseRequest();

@@ -46,7 +46,10 @@ public:
     bool IsDocked() const;
     // Hides or shows the open window when its state differs.
     void SetHidden(bool hidden);
-    // CloseRequest, then waits until the window has gone; nothing when it is not open.
+    // Its thread has started, its window is not open yet.
+    bool IsOpening() const { return THREAD != 0 && WIN == 0; }
+    // CloseRequest, then waits until the window has gone (one still opening first until it is
+    // open); nothing when it is neither open nor opening.
     void Close();
 
     // The inspectors of this kind whose windows are open, in the order they opened.

@@ -51,9 +51,10 @@ void Show(CArbeitsblatt& sheet, int which)
         satz.KOSTENSEITE = nullptr;
         FollowPaneCosts(sheet, satz);
     }
-    // At most one docked inspector per worksheet; floating ones stay.
+    // At most one docked inspector per worksheet; floating ones stay. One still opening (asked for
+    // just before, its thread not yet run) counts: it opens docked.
     for (int other = INSPEKTOR_TABELLE; other <= INSPEKTOR_OEKO; ++other)
-        if (other != which && satz.Get(other).IsActive() && satz.Get(other).IsDocked())
+        if (other != which && (satz.Get(other).IsActive() || satz.Get(other).IsOpening()) && satz.Get(other).IsDocked())
             satz.Get(other).Close();
     // An inspector that is open already shows for its worksheet at its refresh; brought to the
     // front it would take the front from the worksheet the planner has just opened again.

@@ -49,6 +49,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -226,6 +227,16 @@ void XDo(const QStringList& args)
     Run(all);
 }
 
+// Moves the real mouse to a point of the screen; whether it stands there. xdotool's --sync waits
+// until the pointer has left where it stood, so a move to where it stands already would wait out
+// xdotool's own limit (15 s) for a motion that never comes: that move is left out.
+bool MouseTo(QPoint global)
+{
+    if (QCursor::pos() != global)
+        XDo({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    return QCursor::pos() == global;
+}
+
 bool Until(Renderer& r, const std::function<bool()>& done)
 {
     return apptest::ProcessUntil([&] { return r.Settle(50) && done(); }, kWaitMs);
@@ -296,7 +307,7 @@ protected:
     void ClickAt(QWidget* w, QPoint at, int clicks = 1)
     {
         const QPoint g = w->mapToGlobal(at);
-        XDo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
+        ASSERT_TRUE(MouseTo(g));
         XDo({"click", "--repeat", QString::number(clicks), "--delay", "80", "1"});
         renderer->Settle();
     }
@@ -431,7 +442,7 @@ protected:
         QWidget* f = Frame();
         const QRect outer = f->frameGeometry(), inner = f->geometry();
         const int y = outer.top() + std::max(2, (inner.top() - outer.top()) / 2);
-        XDo({"mousemove", "--sync", QString::number(outer.center().x()), QString::number(y)});
+        ASSERT_TRUE(MouseTo(QPoint(outer.center().x(), y)));
         XDo({"click", "--repeat", "2", "--delay", "80", "1"});
     }
     // Every window inside the frame lies inside its area; the names of those that do not.
@@ -839,7 +850,7 @@ TEST_F(OnXvfb, At1280x800AWorksheetOpenedFromTheTreeLeavesTheTreeInReach)
                                                             << sight.all << " squares in sight, below "" << sight.under << """;
     QPoint at;
     ASSERT_TRUE(InkOfRowInSight(tree, 3, at)) << "nothing of the worksheet's row is in sight";
-    XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    ASSERT_TRUE(MouseTo(at));
     XDo({"click", "1"});
     EXPECT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
     EXPECT_TRUE(Until(*renderer, [&] { return tree->Look(3, 1).back == tree->palette().color(QPalette::Highlight); }))
@@ -932,7 +943,7 @@ TEST_F(OnXvfb, AClickOnATitleBarAfterTilingLeavesTheWindowsInPlace)
     ASSERT_TRUE(sub->isAncestorOf(At(at)) || At(at) == sub)
         << "the title bar found at " << at.x() << "," << at.y() << " lies below \"" << TitleOf(At(at)) << "\" "
         << (At(at) ? At(at)->metaObject()->className() : "nothing");
-    XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    ASSERT_TRUE(MouseTo(at));
     XDo({"click", "1"});
     ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == sheet; })) << "active: " << Title(ActiveChild());
     // The program has taken the click (its focus and refresh) and the screen follows it.
@@ -975,10 +986,10 @@ TEST_F(OnXvfb, TheSplittersDragWithTheRealMouse)
             const int rows[] = {line.top, (line.top + line.bottom) / 2, line.bottom, line.bottom + 2};
             const QPoint g = win->mapToGlobal(QPoint(client->mapTo(win, QPoint(client->width() / 2, 0)).x(), rows[pressed++ % 4]));
             const int before = height(upper), both = height(upper) + height(lower);
-            XDo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
+            ASSERT_TRUE(MouseTo(g));
             XDo({"mousedown", "1"});
             for (int dy = 10; dy <= 40; dy += 10)
-                XDo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y() + dy)});
+                EXPECT_TRUE(MouseTo(QPoint(g.x(), g.y() + dy)));
             // Held still while the window's model changes (its timer changes it every few tenths of
             // a second) and the screen shows that: the drawn border stays with the mouse.
             {
@@ -1197,7 +1208,7 @@ TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
             SCOPED_TRACE(std::string(doubleClick ? "a double click" : "Return") + (minimised ? ", minimised" : ", behind"));
             QPoint at;
             ASSERT_TRUE(rowInSight(at)) << "the worksheet's tree row is not in sight";
-            XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            ASSERT_TRUE(MouseTo(at));
             XDo({"click", "1"});
             ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
             if (minimised) {
@@ -1210,12 +1221,14 @@ TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
             }
             Picture(minimised ? "xvfb_open_again_minimised" : "xvfb_open_again_behind");
             ASSERT_TRUE(rowInSight(at));
-            XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            ASSERT_TRUE(MouseTo(at));
             if (doubleClick) {
                 XDo({"click", "--repeat", "2", "--delay", "80", "1"});
             } else {
                 XDo({"click", "1"});
-                renderer->Settle();
+                ASSERT_TRUE(Until(*renderer, [&] {
+                    return ActiveChild() == manager && tree->Look(3, 1).back == tree->palette().color(QPalette::Highlight);
+                })) << "the worksheet's row is not the chosen one of the active project manager";
                 XDo({"key", "Return"});
             }
             EXPECT_TRUE(Until(*renderer, [&] {
@@ -1273,7 +1286,7 @@ TEST_F(OnXvfb, TheEvaluationInspectorOfTheWorksheetWorkedOnLiesInFrontAndOverNoG
         QPoint at;
         ASSERT_TRUE(TitleBarPoint(Screen(), QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()),
                                   menu->mapToGlobal(QPoint(0, menu->height() / 2)).y(), at));
-        XDo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        ASSERT_TRUE(MouseTo(at));
         XDo({"click", "1"});
         ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == window; })) << "active: " << Title(ActiveChild());
         renderer->Settle();

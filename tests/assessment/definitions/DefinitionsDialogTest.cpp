@@ -419,8 +419,9 @@ TEST_F(DefinitionsDialogTest, DefaultsWindowWritesItsRecordOnlyOnOk)
         const bool ok = std::string(c.finish) == "OK";
         EXPECT_EQ(answer, ok ? RESPONSE_COMPLETED : RESPONSE_CANCELLED);
         for (RecordFile* f : {&RBDEFAULT, &RBWARN, &RBFEHLER, &KRIDEFAULT, &WARNTXT})
-            if (!ok || f != c.record)
+            if (!ok || f != c.record) {
                 EXPECT_EQ(Records(*f), before[f->Name()]) << f->Name();
+            }
         if (ok) {
             EXPECT_EQ(c.record->GetInt(c.field), c.value);
             const auto after = Records(*c.record);

@@ -72,8 +72,9 @@ protected:
             }
             ASSERT_LE(range.LOW, full) << where << ", bound " << bound;
             ASSERT_GE(range.HIGH, full) << where << ", bound " << bound;
-            if (range.Exact())
+            if (range.Exact()) {
                 ASSERT_EQ(Bits(range.LOW), Bits(full)) << where << ", bound " << bound;
+            }
         }
     }
 
@@ -301,8 +302,9 @@ TEST_F(IncrementalAssessment, FoldingAMoveInEqualsCheckingThePlanAgain)
             letters.plan.SwapCells(day, g1, g2);
             incremental.Moved(day, g1, g2);
             ASSERT_EQ(incremental.HasBase(), folds) << where;
-            if (!folds)
+            if (!folds) {
                 ASSERT_EQ(Bits(incremental.Reset(letters.plan, folding.checker)), Bits(candidate)) << where;
+            }
             ASSERT_EQ(Bits(incremental.BaseQuality()), Bits(candidate)) << where;
             CAZPInkrementelleBewertung fresh;
             ASSERT_EQ(Bits(fresh.Reset(letters.plan, checking.checker)), Bits(candidate)) << where;
@@ -493,7 +495,7 @@ TEST_F(IncrementalAssessment, TheNeighbourTableFollowsAnExchangeAsMakingItAgain)
 {
     std::mt19937 random(9155);
     for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E", "FXB.N", "......X"}) {
-        for (const auto [groups, weeks] : {std::pair{1u, 1u}, {2u, 1u}, {3u, 2u}, {5u, 1u}}) {
+        for (const auto& [groups, weeks] : {std::pair{1u, 1u}, {2u, 1u}, {3u, 2u}, {5u, 1u}}) {
             letters.Set(RandomRows(random, groups, weeks, alphabet));
             CAZPBewertung e;
             e.Evaluate(letters.plan);
@@ -699,7 +701,7 @@ TEST_F(IncrementalAssessment, AnExchangeReadFromTheBaseIsTheExchangedEvaluation)
     std::mt19937 random(77);
     // Free cells of every kind ("." none, X a free shift, B stand-by: no worked shift either).
     for (const char* alphabet : {"FSN....", "F......", "FSNLDKE", "N.E", "FXB.N"}) {
-        for (const auto [groups, weeks] : {std::pair{2u, 1u}, {3u, 2u}, {5u, 1u}}) {
+        for (const auto& [groups, weeks] : {std::pair{2u, 1u}, {3u, 2u}, {5u, 1u}}) {
             letters.Set(RandomRows(random, groups, weeks, alphabet));
             CAZPBewertung base, candidate;
             base.Evaluate(letters.plan);

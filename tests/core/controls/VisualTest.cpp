@@ -321,6 +321,31 @@ TEST_F(VisualTest, RunThatCannotStartAThreadIsNotWaitedFor)
     End();
 }
 
+// A window procedure that gives up before its window is open reports closed, never ready: the
+// thread that waits for it to open goes on.
+TEST_F(VisualTest, AWindowThatClosesBeforeItIsOpenEndsTheWaitForIt)
+{
+    struct GivesUp : CVisual {
+        int Run() override
+        {
+            return StartThread([](const std::string& parameter) { CVisual::FromParameter(parameter)->Reset(); }, 50000,
+                               "Aufgegeben");
+        }
+    };
+    static GivesUp failing;
+    static int result = -1;
+    Action("Start", [] {
+        result = failing.Execute(true);
+        trace.push_back(failing.WAITINGTHREAD == 0 && failing.WIN == 0 ? "weiter" : "wartet");
+    });
+    driver.Start(Frame);
+    frame = driver.Window("Rahmen");
+    driver.Press(frame, "Start");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"weiter"}));
+    End();
+}
+
 TEST_F(VisualTest, BaseRunShowsItsMessageAndEndsTheProgram)
 {
     static bool ended = false;

@@ -107,7 +107,7 @@ protected:
                 const MessageRequest m = driver.Message();
                 captions.push_back(m.caption);
                 texts.push_back(m.text);
-                driver.AnswerMessage((m.buttonBits & BUTTON_YES) ? answer : BUTTON_OK);
+                driver.AnswerMessage((m.buttonBits & BUTTON_YES) ? answer : int(BUTTON_OK));
             } else if (driver.HasFileDialog()) {
                 dialogTitle = driver.FileDialogRequest().title;
                 if (path.empty())
@@ -515,8 +515,9 @@ TEST_F(CSVFileTest, ARefusedFileChangesNothingAndIsToldOnce)
         // The question first, then the one message.
         ASSERT_EQ(captions.size(), 2u);
         EXPECT_EQ(captions[1], c.caption);
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_NE(texts[1].find("Zeile " + std::to_string(c.line) + ":"), std::string::npos) << texts[1];
+        }
         EXPECT_EQ(AZPRows(), planBefore);
         EXPECT_EQ(azp.CountDays(), 7u);
         EXPECT_EQ(Entries(flex), flexBefore);
@@ -933,8 +934,12 @@ TEST_F(CSVFileTest, AnExportOntoALinkWritesTheFileItNames)
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find("plan.csv"), std::string::npos) << texts[0];
         }
-        if (std::string(c.linkTo) != "echt.csv") EXPECT_EQ(Bytes(folder + "echt.csv"), "alt,\r\n");
-        if (std::string(c.linkTo) != "Lebenslauf.txt") EXPECT_EQ(Bytes(folder + "Lebenslauf.txt"), "Lebenslauf\n");
+        if (std::string(c.linkTo) != "echt.csv") {
+            EXPECT_EQ(Bytes(folder + "echt.csv"), "alt,\r\n");
+        }
+        if (std::string(c.linkTo) != "Lebenslauf.txt") {
+            EXPECT_EQ(Bytes(folder + "Lebenslauf.txt"), "Lebenslauf\n");
+        }
         size_t count = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++count;
         EXPECT_EQ(count, std::string(c.linkTo) == "neu.csv" ? 4u : 3u);

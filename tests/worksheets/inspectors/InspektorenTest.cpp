@@ -415,6 +415,39 @@ TEST_F(InspektorenTest, TwoInspectorsOfOneKindHideEachOther)
     EXPECT_FALSE(first.IsActive());
 }
 
+// Another inspector asked for on the program's thread at once after the worksheet opened takes the
+// place of the table inspector the worksheet opens with, although that one's window is still on its
+// way: only the one asked for stays open.
+TEST_F(InspektorenTest, AnInspectorAskedForAtOnceAfterOpeningTakesTheTableInspectorsPlace)
+{
+    const struct {
+        int which;
+        const char* title;
+    } cases[] = {{2, "Bewertungs-Inspektor"}, {3, "Ökonomie-Inspektor"}};
+    CArbeitsblatt& s = sheet(1);
+    Sample(s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        driver.reset();
+        driver = std::make_unique<HeadlessDriver>();
+        driver->Start([&] {
+            s.Open();
+            if (c.which == 2)
+                s.ShowBewertungInspektor();
+            else
+                s.ShowOekoInspektor();
+        });
+        driver->WaitIdle();
+        const int window = driver->Window("Arbeitszeitblatt");
+        EXPECT_NE(driver->FindWindow(c.title), 0);
+        EXPECT_EQ(driver->FindWindow("Tabellen-Inspektor"), 0);
+        EXPECT_TRUE(s.IsInspektorOpen(c.which));
+        EXPECT_FALSE(s.IsInspektorOpen(1));
+        driver->Close(window);
+        EXPECT_FALSE(s.IsInspektorOpen(c.which));
+    }
+}
+
 TEST_F(InspektorenTest, SummaryHintsAndTheFlexFigureOnACopy)
 {
     CArbeitsblatt& s = sheet(1);
