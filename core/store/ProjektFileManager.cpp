@@ -358,7 +358,7 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
     HoldWorkingCopy();
     result = OpenTables();
     ClearChanged();
-    if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog);
+    if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog, false);
     if (result == STORE_DONE && !foreign.empty()) TellForeignFiles(foreign);
     return result;
 }
@@ -384,14 +384,25 @@ void CProjektFileManager::TellForeignFiles(const std::vector<std::string>& files
     MessageShow(m);
 }
 
-void CProjektFileManager::TellLeftoverLog(const std::string& log) const {
+void CProjektFileManager::TellLeftoverLog(const std::string& log, bool saved) {
+    if (std::find(toldLogs_.begin(), toldLogs_.end(), log) != toldLogs_.end()) return;
+    toldLogs_.push_back(log);
+    const std::string name = std::filesystem::path(log).filename().string();
+    const std::string project = log.substr(0, log.rfind('-'));
     MessageRequest m;
-    m.text = "Neben der Projektdatei „" + fileName_ + "“ liegt die Protokolldatei „" +
-             std::filesystem::path(log).filename().string() +
-             "“, die nicht zu ihr gehört.|Sie wurde nicht angewendet: Das Projekt ist so geöffnet, wie die "
-             "Projektdatei es enthält, und die Projektdatei ist unverändert. Beim nächsten Speichern wird die "
-             "Protokolldatei entfernt.";
-    m.caption = "Protokolldatei nicht angewendet";
+    if (saved) {
+        m.text = "Das Projekt ist gespeichert. Neben der Projektdatei „" + project + "“ liegt die Protokolldatei „" +
+                 name + "“, die Varn 4 nicht angelegt hat.|Sie wurde weder angewendet noch entfernt: Varn 4 liest die "
+                 "Projektdatei ohne sie. Andere Programme könnten sie beim Öffnen der Projektdatei anwenden; "
+                 "entfernen Sie sie, wenn sie nicht mehr gebraucht wird.";
+        m.caption = "Protokolldatei nicht entfernt";
+    } else {
+        m.text = "Neben der Projektdatei „" + project + "“ liegt die Protokolldatei „" + name +
+                 "“, die nicht zu ihr gehört.|Sie wurde nicht angewendet: Das Projekt ist so geöffnet, wie die "
+                 "Projektdatei es enthält, und die Projektdatei ist unverändert. Da Varn 4 die Protokolldatei nicht "
+                 "angelegt hat, bleibt sie auch beim Speichern, wie sie ist.";
+        m.caption = "Protokolldatei nicht angewendet";
+    }
     m.icon = MessageIcon::Exclamation;
     m.buttonBits = BUTTON_OK;
     MessageShow(m);
@@ -695,8 +706,10 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
     if (result == STORE_DONE) {
         CloseTables();
         // Through a temporary file and a rename: the old project file stays until the new one
-        // is complete.
-        if (FileCopyNamed(physFileName_, target) != ERR_NONE) result = STORE_REFUSED;
+        // is complete. A log beside it that the program did not make stays too: the project file
+        // is only ever read as stored.
+        if (FileCopyNamed(physFileName_, target, CopySource::Live, CopyTarget::ReadAsStored) != ERR_NONE)
+            result = STORE_REFUSED;
         KeepError keep;
         if (result != STORE_DONE) FollowWorkingCopy();
         if (OpenTables() != STORE_DONE && result == STORE_DONE) result = STORE_REFUSED;
@@ -710,6 +723,8 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
             fileName_ = target;
         }
         ClearChanged();
+        for (const char* tail : {"-journal", "-wal"})
+            if (struct stat st {}; ::lstat((target + tail).c_str(), &st) == 0) TellLeftoverLog(target + tail, true);
     } else if (takeHold) {
         KeepError keep;
         FileReleaseNamed(target);
@@ -733,6 +748,7 @@ void CProjektFileManager::Close() {
     ReleaseHold();
     idCounter_ = 1;
     hasChanged_ = false;
+    toldLogs_.clear();
     fileName_.clear();
     physFileName_.clear();
     privateCopy_ = false;
