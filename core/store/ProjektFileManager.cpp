@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,10 +94,31 @@ bool SharedFolder(const std::string& path) {
            st.st_uid != ::geteuid();
 }
 
+// Whether `name` reads as a working copy an earlier run left: a database of this program in the
+// write-ahead mode that only its working copies run in (a saved project file, and so a copy the
+// user made of one - "cp --backup" names it "plan.prj~" - is in rollback mode), or empty (made,
+// not yet filled).
+bool LooksLikeLeftCopy(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[100] = {};
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    const ssize_t got = statted && st.st_size > 0 ? ::pread(fd, head, sizeof head, 0) : 0;
+    ::close(fd);
+    if (!statted) return false;
+    if (st.st_size == 0) return true;
+    constexpr unsigned char kVarn[4] = {'V', 'a', 'r', 'n'};   // the application id, stored big-endian
+    return got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, "SQLite format 3", 16) == 0 &&
+           head[18] == 2 && head[19] == 2 && std::memcmp(head + 68, kVarn, 4) == 0;
+}
+
 // Clears the names of a working copy beside a project file (the copy, the copy a save builds,
-// their logs) of what an earlier run of this user left there: regular files of this user that
-// no one holds. Anything else found there - a link, another user's file, a folder, a file in
-// use - stays untouched and is listed in `foreign`; then the name is not used.
+// their logs) of what an earlier run of this user left there: working copies of this user that no
+// one holds (LooksLikeLeftCopy), and this user's logs beside them or beside nothing. Anything
+// else found there - a link, another user's file, a folder, a file in use, a copy of a project
+// file the user keeps under that name - stays untouched and is listed in `foreign`; then the name
+// is not used.
 bool ClearWorkingCopyNames(const std::string& copy, std::vector<std::string>& foreign) {
     std::vector<std::string> logs;
     std::vector<std::string> files;
@@ -104,9 +126,11 @@ bool ClearWorkingCopyNames(const std::string& copy, std::vector<std::string>& fo
         files.push_back(file);
         for (const char* tail : {"-journal", "-wal", "-shm"}) logs.push_back(file + tail);
     }
-    const auto ours = [](const std::string& name) {
+    const auto ours = [&files](const std::string& name) {
         struct stat st {};
-        return ::lstat(name.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+        return std::find(files.begin(), files.end(), name) == files.end() || LooksLikeLeftCopy(name);
     };
     for (const auto* names : {&files, &logs})
         for (const std::string& name : *names)
