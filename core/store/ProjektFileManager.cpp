@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,10 +94,31 @@ bool SharedFolder(const std::string& path) {
            st.st_uid != ::geteuid();
 }
 
+// Whether `name` reads as a working copy an earlier run left: a database of this program in the
+// write-ahead mode that only its working copies run in (a saved project file, and so a copy the
+// user made of one - "cp --backup" names it "plan.prj~" - is in rollback mode), or empty (made,
+// not yet filled).
+bool LooksLikeLeftCopy(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[100] = {};
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    const ssize_t got = statted && st.st_size > 0 ? ::pread(fd, head, sizeof head, 0) : 0;
+    ::close(fd);
+    if (!statted) return false;
+    if (st.st_size == 0) return true;
+    constexpr unsigned char kVarn[4] = {'V', 'a', 'r', 'n'};   // the application id, stored big-endian
+    return got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, "SQLite format 3", 16) == 0 &&
+           head[18] == 2 && head[19] == 2 && std::memcmp(head + 68, kVarn, 4) == 0;
+}
+
 // Clears the names of a working copy beside a project file (the copy, the copy a save builds,
-// their logs) of what an earlier run of this user left there: regular files of this user that
-// no one holds. Anything else found there - a link, another user's file, a folder, a file in
-// use - stays untouched and is listed in `foreign`; then the name is not used.
+// their logs) of what an earlier run of this user left there: working copies of this user that no
+// one holds (LooksLikeLeftCopy), and this user's logs beside them or beside nothing. Anything
+// else found there - a link, another user's file, a folder, a file in use, a copy of a project
+// file the user keeps under that name - stays untouched and is listed in `foreign`; then the name
+// is not used.
 bool ClearWorkingCopyNames(const std::string& copy, std::vector<std::string>& foreign) {
     std::vector<std::string> logs;
     std::vector<std::string> files;
@@ -104,9 +126,11 @@ bool ClearWorkingCopyNames(const std::string& copy, std::vector<std::string>& fo
         files.push_back(file);
         for (const char* tail : {"-journal", "-wal", "-shm"}) logs.push_back(file + tail);
     }
-    const auto ours = [](const std::string& name) {
+    const auto ours = [&files](const std::string& name) {
         struct stat st {};
-        return ::lstat(name.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+        return std::find(files.begin(), files.end(), name) == files.end() || LooksLikeLeftCopy(name);
     };
     for (const auto* names : {&files, &logs})
         for (const std::string& name : *names)
@@ -358,7 +382,7 @@ uint8_t CProjektFileManager::OpenWorkingCopy(std::string_view name, bool readFil
     HoldWorkingCopy();
     result = OpenTables();
     ClearChanged();
-    if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog);
+    if (result == STORE_DONE && !leftoverLog.empty()) TellLeftoverLog(leftoverLog, false);
     if (result == STORE_DONE && !foreign.empty()) TellForeignFiles(foreign);
     return result;
 }
@@ -384,14 +408,25 @@ void CProjektFileManager::TellForeignFiles(const std::vector<std::string>& files
     MessageShow(m);
 }
 
-void CProjektFileManager::TellLeftoverLog(const std::string& log) const {
+void CProjektFileManager::TellLeftoverLog(const std::string& log, bool saved) {
+    if (std::find(toldLogs_.begin(), toldLogs_.end(), log) != toldLogs_.end()) return;
+    toldLogs_.push_back(log);
+    const std::string name = std::filesystem::path(log).filename().string();
+    const std::string project = log.substr(0, log.rfind('-'));
     MessageRequest m;
-    m.text = "Neben der Projektdatei „" + fileName_ + "“ liegt die Protokolldatei „" +
-             std::filesystem::path(log).filename().string() +
-             "“, die nicht zu ihr gehört.|Sie wurde nicht angewendet: Das Projekt ist so geöffnet, wie die "
-             "Projektdatei es enthält, und die Projektdatei ist unverändert. Beim nächsten Speichern wird die "
-             "Protokolldatei entfernt.";
-    m.caption = "Protokolldatei nicht angewendet";
+    if (saved) {
+        m.text = "Das Projekt ist gespeichert. Neben der Projektdatei „" + project + "“ liegt die Protokolldatei „" +
+                 name + "“, die Varn 4 nicht angelegt hat.|Sie wurde weder angewendet noch entfernt: Varn 4 liest die "
+                 "Projektdatei ohne sie. Andere Programme könnten sie beim Öffnen der Projektdatei anwenden; "
+                 "entfernen Sie sie, wenn sie nicht mehr gebraucht wird.";
+        m.caption = "Protokolldatei nicht entfernt";
+    } else {
+        m.text = "Neben der Projektdatei „" + project + "“ liegt die Protokolldatei „" + name +
+                 "“, die nicht zu ihr gehört.|Sie wurde nicht angewendet: Das Projekt ist so geöffnet, wie die "
+                 "Projektdatei es enthält, und die Projektdatei ist unverändert. Da Varn 4 die Protokolldatei nicht "
+                 "angelegt hat, bleibt sie auch beim Speichern, wie sie ist.";
+        m.caption = "Protokolldatei nicht angewendet";
+    }
     m.icon = MessageIcon::Exclamation;
     m.buttonBits = BUTTON_OK;
     MessageShow(m);
@@ -695,8 +730,10 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
     if (result == STORE_DONE) {
         CloseTables();
         // Through a temporary file and a rename: the old project file stays until the new one
-        // is complete.
-        if (FileCopyNamed(physFileName_, target) != ERR_NONE) result = STORE_REFUSED;
+        // is complete. A log beside it that the program did not make stays too: the project file
+        // is only ever read as stored.
+        if (FileCopyNamed(physFileName_, target, CopySource::Live, CopyTarget::ReadAsStored) != ERR_NONE)
+            result = STORE_REFUSED;
         KeepError keep;
         if (result != STORE_DONE) FollowWorkingCopy();
         if (OpenTables() != STORE_DONE && result == STORE_DONE) result = STORE_REFUSED;
@@ -710,6 +747,8 @@ uint8_t CProjektFileManager::Save(std::string_view name, bool keepName) {
             fileName_ = target;
         }
         ClearChanged();
+        for (const char* tail : {"-journal", "-wal"})
+            if (struct stat st {}; ::lstat((target + tail).c_str(), &st) == 0) TellLeftoverLog(target + tail, true);
     } else if (takeHold) {
         KeepError keep;
         FileReleaseNamed(target);
@@ -733,6 +772,7 @@ void CProjektFileManager::Close() {
     ReleaseHold();
     idCounter_ = 1;
     hasChanged_ = false;
+    toldLogs_.clear();
     fileName_.clear();
     physFileName_.clear();
     privateCopy_ = false;

@@ -89,8 +89,9 @@ public:
     const std::vector<ISavable*>& Savables() const { return savables_; }
 
 private:
-    // Tells the planner of a log file found beside the project file at opening (not applied).
-    void TellLeftoverLog(const std::string& log) const;
+    // Tells the planner of a log file found beside the project file at opening (not applied) or
+    // after saving (not removed: the program did not make it). Once per log while the project is open.
+    void TellLeftoverLog(const std::string& log, bool saved);
     // Tells the planner of files under the working copy's names that the program did not make.
     void TellForeignFiles(const std::vector<std::string>& files) const;
     uint8_t OpenWorkingCopy(std::string_view name, bool readFile, bool privateCopy = false);
@@ -120,6 +121,7 @@ private:
     int copyFd_ = -1;        // the working copy, see HoldWorkingCopy
     bool privateCopy_ = false;   // the working copy lies in this process's private folder
     std::string problem_;
+    std::vector<std::string> toldLogs_;   // logs beside the project file the planner was told of
     int32_t idCounter_ = 1;
     bool hasChanged_ = false;
 };

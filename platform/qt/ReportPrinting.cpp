@@ -117,6 +117,9 @@ public:
         // A link stays a link: the file it names is the one replaced.
         if (const int error = ReplacingFile::Resolve(target_); error != 0)
             return Cause(error);
+        // Refused before anything is drawn.
+        if (ReplacingFile::CheckFolder(target_) != 0)
+            return ReplacingFile::OpenFolderText(target_);
         if (struct stat st {}; ::stat(target_.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 return Cause(EISDIR);
@@ -134,6 +137,8 @@ public:
     std::string Commit(const QByteArray& bytes)
     {
         int error = file_.Open();
+        if (error == ReplacingFile::kOpenFolder)
+            return ReplacingFile::OpenFolderText(target_);
         if (error == 0)
             error = file_.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         if (error == 0)

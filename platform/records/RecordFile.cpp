@@ -312,7 +312,8 @@ int FileRemoveNamed(std::string_view name) {
     std::shared_ptr<Container> live;
     if (const auto it = Containers().find(n.path); it != Containers().end()) live = it->second.lock();
     if (n.single) {
-        // The whole file goes, with whatever logs SQLite keeps beside it.
+        // The whole file goes, with the logs SQLite kept beside it when it is one this process made:
+        // beside any other file a log of that name may be anybody's.
         if (live && !live->files.empty()) return SetError(ERR_REMOVE_OPEN, display);
         if (live) return SetError(ERR_FILE_IN_USE, display);
         struct stat st {};
@@ -321,8 +322,10 @@ int FileRemoveNamed(std::string_view name) {
         const int fd = ::open(n.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return SetError(ErrorOfErrno(errno), display);
         int err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? ERR_NONE : ERR_FILE_IN_USE;
+        const bool made = MadeHere(n.path);
         if (err == ERR_NONE && ::unlink(n.path.c_str()) != 0) err = ErrorOfErrno(errno);
-        if (err == ERR_NONE) RemoveSideFiles(n.path);
+        if (err == ERR_NONE && made) RemoveSideFiles(n.path);
+        if (err == ERR_NONE) ForgetMade(n.path);
         ::close(fd);
         return SetError(err, display);
     }

@@ -133,8 +133,15 @@ bool FileInTransaction();
 // through a read-only connection that never writes to it: a log beside it ("-journal", "-wal") is
 // neither applied nor touched (a file of the user's that is not known to be ours and whole yet, and
 // a log that may belong to another file). Live applies a hot log, as opening the file would.
+//
+// The logs beside the destination that this process made go with the file they belong to. A log
+// of that name that it did not make (another program's, another user's, a link) is left alone: the
+// copy is refused (ERR_ACCESS_DENIED naming the log), since opening the new file would apply it,
+// unless the destination is only ever read as stored (CopyTarget::ReadAsStored, the project file).
 enum class CopySource { Live, AsStored };
-int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how = CopySource::Live);
+enum class CopyTarget { Opened, ReadAsStored };
+int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how = CopySource::Live,
+                  CopyTarget target = CopyTarget::Opened);
 // Disk syncs FileCopyNamed has asked for in this process (for tests and benchmarks).
 uint64_t FileCopySyncCount();
 

@@ -49,8 +49,8 @@ bool IsCopyOf(std::string_view entry, std::string_view destination) {
 }
 
 // Copies to `destination` that a process left when it died mid-copy. A copy still being written
-// holds its lock, so only a copy that can be locked is stale; and only a file of that name that
-// is empty or a database is taken for one.
+// holds its lock, so only a copy that can be locked is stale; and only a file of this user of that
+// name that is empty or a database is taken for one.
 void RemoveStaleCopies(const std::string& destination) {
     const std::string name = std::filesystem::path(destination).filename().string();
     std::error_code ec;
@@ -62,12 +62,12 @@ void RemoveStaleCopies(const std::string& destination) {
         if (fd < 0) continue;
         struct stat st {};
         char head[16] = {};
-        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                           (st.st_size == 0 || (::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
                                                std::memcmp(head, "SQLite format 3", sizeof head) == 0));
         if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlink(copy.c_str());
-            RemoveSideFiles(copy);
+            RemoveSideFiles(copy, true);
         }
         ::close(fd);
     }
@@ -82,7 +82,7 @@ mode_t CopyMode(const std::string& target) {
 }
 }  // namespace
 
-int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how) {
+int FileCopyNamed(std::string_view source, std::string_view destination, CopySource how, CopyTarget target) {
     std::lock_guard lock(Mutex());
     const std::string display(destination);
     DiskName from, to;
@@ -128,6 +128,7 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     }
     // Held until the copy is in place or gone, so that no other copier takes it for stale.
     ::flock(tfd, LOCK_EX | LOCK_NB);
+    NoteMade(temp, true);
     // mkstemp makes the file private; the copy gets the mode of the file it replaces, or that of
     // any new file of the user.
     ::fchmod(tfd, CopyMode(to.path));
@@ -153,10 +154,18 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
     const int closeRc = sqlite3_close_v2(out);
     if (err == ERR_NONE) err = MapSqlite(closeRc);
     if (err == ERR_NONE && durable) err = SyncPath(temp, false);
+    std::string refused = display;
     if (err == ERR_NONE) {
-        RemoveSideFiles(to.path);  // a stale log must never be replayed into the new file
-        if (::rename(temp.c_str(), to.path.c_str()) != 0) err = ErrorOfErrno(errno);
+        // A stale log of ours must never be replayed into the new file. A log beside it that this
+        // process did not make stays, and opening the new file would apply it (or write through
+        // it): refused, unless the file is only ever read as stored.
+        const std::vector<std::string> stayed = RemoveSideFiles(to.path);
+        if (!stayed.empty() && target != CopyTarget::ReadAsStored) {
+            err = ERR_ACCESS_DENIED;
+            refused = stayed.front();
+        }
     }
+    if (err == ERR_NONE && ::rename(temp.c_str(), to.path.c_str()) != 0) err = ErrorOfErrno(errno);
     bool keepDescriptor = false;
     if (err == ERR_NONE) {
         if (held != Holds().end()) {
@@ -165,14 +174,17 @@ int FileCopyNamed(std::string_view source, std::string_view destination, CopySou
             held->second = tfd;
             keepDescriptor = true;
         }
+        ForgetMade(temp);
+        NoteMade(to.path, false);
         if (durable) err = SyncPath(dir, true);
     } else {
         ::unlink(temp.c_str());
         RemoveSideFiles(temp);
+        ForgetMade(temp);
     }
     if (!keepDescriptor) ::close(tfd);   // after the connection: see the note at the top of Storage.cpp
     if (guard >= 0) ::close(guard);
-    return SetError(err, err == ERR_NONE ? std::string() : display);
+    return SetError(err, err == ERR_NONE ? std::string() : refused);
 }
 
 uint64_t FileCopySyncCount() { return gCopySyncs.load(); }

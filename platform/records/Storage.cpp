@@ -167,8 +167,76 @@ bool Exists(const std::string& path, struct stat* st) {
     return ok;
 }
 
-void RemoveSideFiles(const std::string& path) {
-    for (const char* tail : {"-wal", "-shm", "-journal"}) ::unlink((path + tail).c_str());
+namespace {
+// A file by its number and, where the file system keeps it, its time of birth: a number freed by a
+// file that went another way than FileRemoveNamed may come back for somebody else's file.
+struct Identity {
+    uint64_t dev = 0, ino = 0;
+    int64_t bornSec = 0;
+    uint32_t bornNsec = 0;
+    bool born = false;
+    bool Same(const Identity& o) const {
+        return dev == o.dev && ino == o.ino && born == o.born && bornSec == o.bornSec && bornNsec == o.bornNsec;
+    }
+};
+struct MadeFile {
+    Identity id;
+    bool written = false;   // a connection of this process has had it open for writing
+};
+std::map<std::string, MadeFile>& Made() {
+    static auto& m = *new std::map<std::string, MadeFile>;
+    return m;
+}
+// 0, or the errno: ENOENT when there is nothing of that name. A link is no file made here.
+int IdentityOf(const std::string& path, Identity& id) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0)
+        return errno;
+    if (!S_ISREG(sx.stx_mode)) return EINVAL;
+    id.dev = (uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
+    id.ino = sx.stx_ino;
+    id.born = (sx.stx_mask & STATX_BTIME) != 0;
+    if (id.born) {
+        id.bornSec = sx.stx_btime.tv_sec;
+        id.bornNsec = sx.stx_btime.tv_nsec;
+    }
+    return 0;
+}
+} // namespace
+
+void NoteMade(const std::string& path, bool written) {
+    Identity id;
+    if (IdentityOf(path, id) == 0) Made()[Resolved(path)] = {id, written};
+}
+
+void NoteWritten(const std::string& path) {
+    const auto it = Made().find(Resolved(path));
+    Identity id;
+    if (it != Made().end() && IdentityOf(path, id) == 0 && id.Same(it->second.id)) it->second.written = true;
+}
+
+void ForgetMade(const std::string& path) { Made().erase(Resolved(path)); }
+
+bool MadeHere(const std::string& path) {
+    const auto it = Made().find(Resolved(path));
+    if (it == Made().end()) return false;
+    if (!it->second.written) return false;
+    Identity id;
+    const int rc = IdentityOf(path, id);
+    return rc == 0 ? id.Same(it->second.id) : rc == ENOENT;
+}
+
+std::vector<std::string> RemoveSideFiles(const std::string& path, bool leftover) {
+    std::vector<std::string> stayed;
+    const bool ours = leftover || MadeHere(path);
+    for (const char* tail : {"-wal", "-shm", "-journal"}) {
+        const std::string log = path + tail;
+        struct stat st {};
+        if (::lstat(log.c_str(), &st) != 0) continue;
+        if (ours && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) ::unlink(log.c_str());
+        else stayed.push_back(log);
+    }
+    return stayed;
 }
 
 std::string ParentDir(const std::string& path) {
@@ -207,12 +275,15 @@ int AcquireContainer(const std::string& path, bool create, int lockKind, std::sh
                    0666);
     if (c->fd < 0) return ErrorOfErrno(errno);
     if (struct stat opened {}; ::fstat(c->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return ERR_ACCESS_DENIED;
+    if (!exists) NoteMade(path, true);
+    else if (!asStored) NoteWritten(path);
     auto failNew = [&](int err) {
         if (!exists) {
             sqlite3_close_v2(c->db);
             c->db = nullptr;
             ::unlink(path.c_str());
             RemoveSideFiles(path);
+            ForgetMade(path);
         }
         return err;
     };

@@ -81,7 +81,20 @@ constexpr size_t kDatabasePathMax = 512;
 
 bool IsScratch(const std::string& path);
 bool Exists(const std::string& path, struct stat* st = nullptr);
-void RemoveSideFiles(const std::string& path);
+// Files this process made in this session (created exclusively, or a copy renamed into place),
+// kept by path with the file's identity. Only those its connections have had open for writing
+// (`written`, NoteWritten) can have logs of this process beside them.
+void NoteMade(const std::string& path, bool written);
+void NoteWritten(const std::string& path);
+void ForgetMade(const std::string& path);
+// Whether the file at `path` (or, once removed, the last one of that name) was made here and
+// written here: the logs beside it may be this process's own.
+bool MadeHere(const std::string& path);
+// Removes the logs SQLite keeps beside `path` ("-wal", "-shm", "-journal") that are the program's
+// own: plain files of this user (no link, no second name) beside a file this process made in this
+// session, or beside a leftover of the program's that is being removed (`leftover`). Whatever else
+// lies under such a name stays as it is; its names are returned.
+std::vector<std::string> RemoveSideFiles(const std::string& path, bool leftover = false);
 std::string ParentDir(const std::string& path);
 
 struct Container {

@@ -77,6 +77,24 @@ int ReplacingFile::Resolve(std::string& target)
     return ELOOP;
 }
 
+int ReplacingFile::CheckFolder(const std::string& target)
+{
+    struct stat folder {};
+    if (::stat(FolderOf(target).c_str(), &folder) != 0)
+        return 0;   // the open that follows tells what is wrong with it
+    const bool othersWrite =
+        (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
+    return othersWrite && (folder.st_mode & S_ISVTX) == 0 ? kOpenFolder : 0;
+}
+
+std::string ReplacingFile::OpenFolderText(const std::string& target)
+{
+    return "In den Ordner „" + FolderOf(target) +
+           "“ dürfen auch andere Benutzer schreiben, und jeder darf dort die Dateien aller umbenennen und "
+           "löschen. Varn 4 schreibt deshalb keine Datei dorthin: Sie könnte unterwegs gegen eine fremde "
+           "ausgetauscht werden. Bitte wählen Sie einen anderen Ordner.";
+}
+
 bool ReplacingFile::IsTempOf(std::string_view entry, std::string_view targetName)
 {
     if (entry.size() != 1 + targetName.size() + kMark.size() + kLetters || entry.front() != '.' ||
@@ -115,6 +133,8 @@ int ReplacingFile::Open()
 {
     Discard();
     if (const int e = Resolve(target_); e != 0)
+        return e;
+    if (const int e = CheckFolder(target_); e != 0)
         return e;
     RemoveLeftovers(target_, looksOurs_);
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);

@@ -15,6 +15,11 @@
 // A target that is a link stays one: the file it names is replaced (also one that does not exist
 // yet). A link in a folder where everybody may write (with the sticky bit) that belongs neither to
 // the user nor to the folder's owner is not followed: EACCES, as the system itself would refuse.
+//
+// Into a folder where others may write and that has no sticky bit nothing is written
+// (kOpenFolder): there anybody may rename and remove any file, so the marked name could reach a
+// file of somebody else's by the time it is renamed into place, and the rename would put that file
+// where the target was. No check before the rename can close that gap.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +27,9 @@
 class ReplacingFile {
 public:
     using LooksOurs = std::function<bool(std::string_view head)>;
+
+    // Open's answer for a folder where others may rename and remove the planner's files; no errno.
+    static constexpr int kOpenFolder = -1;
 
     ReplacingFile(std::string target, LooksOurs looksOurs);
     ~ReplacingFile();   // what was not committed goes
@@ -39,6 +47,11 @@ public:
 
     // The file replaced: the target, or the file its link names.
     static int Resolve(std::string& target);
+    // 0, or kOpenFolder for a folder of `target` (resolved) that others may write without the
+    // sticky bit.
+    static int CheckFolder(const std::string& target);
+    // What kOpenFolder means, in German, for the folder of `target`.
+    static std::string OpenFolderText(const std::string& target);
     // This program's leftovers beside `target` (see above).
     static void RemoveLeftovers(const std::string& target, const LooksOurs& looksOurs);
     // Whether `entry` (a name without folder) is a temporary name of this program for `targetName`.

@@ -750,8 +750,16 @@ bool CCSVFile::WriteLines(const std::string& path, const std::vector<std::string
         return false;
     };
     ReplacingFile file(path, [](std::string_view head) { return LooksLikeExport(head); });
-    if (const int e = file.Open(); e != 0)
+    if (const int e = file.Open(); e == ReplacingFile::kOpenFolder) {
+        std::string resolved = path;
+        ReplacingFile::Resolve(resolved);
+        SetError(ERR_ACCESS_DENIED, path);
+        error = "Fehler beim Erstellen der Exportdatei.|" + ReplacingFile::OpenFolderText(resolved) +
+                "|Die Exportdatei wurde nicht erstellt.";
+        return false;
+    } else if (e != 0) {
         return fail("Fehler beim Erstellen der Exportdatei.", e);
+    }
     int e = file.Write(bytes);
     if (e == 0)
         e = file.Commit();

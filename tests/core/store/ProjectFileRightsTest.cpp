@@ -83,16 +83,28 @@ TEST_F(ProjectFileRights, AForeignLogBesideTheProjectIsNeverRolledIntoIt) {
         std::filesystem::remove(Path("a.prj") + tail);
     }
 
-    // The next save of the project puts the log away with the old file.
+    // Saving leaves the log where it lies, as it was: the program did not make it. The planner was
+    // told at opening and is not told again; a log that turns up while the project is open is told
+    // after the save that leaves it.
     std::ofstream(Path("a.prj-journal"), std::ios::binary) << log;
+    messages_.clear();
     {
         TestProject p;
         ASSERT_EQ(p.Load(Path("a.prj")), STORE_DONE);
         p.sheets[0]->list.items = Items("neu", 2);
         ASSERT_EQ(p.sheets[0]->list.StoreStep(), STORE_DONE);
         ASSERT_EQ(p.fm.Save(Path("a.prj"), false), STORE_DONE);
+        EXPECT_EQ(messages_.size(), 1u);
+        std::ofstream(Path("a.prj-wal"), std::ios::binary) << log;
+        ASSERT_EQ(p.fm.Save(Path("a.prj"), false), STORE_DONE);
+        ASSERT_EQ(messages_.size(), 2u);
+        EXPECT_EQ(messages_[1].caption, "Protokolldatei nicht entfernt");
+        EXPECT_NE(messages_[1].text.find("a.prj-wal"), std::string::npos) << messages_[1].text;
+        ASSERT_EQ(p.fm.Save(Path("a.prj"), false), STORE_DONE);
+        EXPECT_EQ(messages_.size(), 2u) << "told once";
     }
-    EXPECT_FALSE(std::filesystem::exists(Path("a.prj-journal")));
+    EXPECT_TRUE(ReadBytes(Path("a.prj-journal")) == log);
+    EXPECT_TRUE(ReadBytes(Path("a.prj-wal")) == log);
     EXPECT_EQ(ItemsIn(Path("a.prj")), Items("neu", 2));
 }
 

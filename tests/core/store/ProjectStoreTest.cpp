@@ -322,13 +322,21 @@ TEST_F(ProjectStore, LocalNumbersStopAtTheirRangeInsteadOfWrapping) {
 }
 
 TEST_F(ProjectStore, NewProjectIgnoresAStaleFileOfItsName) {
+    // The working copy of a run killed with the project open: its records and log as they were.
+    const std::filesystem::path keep = Path("gerettet");
+    std::filesystem::create_directory(keep);
     {
         TestProject p;
         ASSERT_EQ(p.fm.OpenNew("unbenannt.prj"), STORE_DONE);
         p.Add("Alt", Items("alt", 4));
         ASSERT_EQ(p.fm.Save("unbenannt.prj", false), STORE_DONE);
+        for (const char* name : {"unbenannt.prj~", "unbenannt.prj~-wal"})
+            if (std::filesystem::exists(Path(name))) std::filesystem::copy_file(Path(name), keep / name);
     }
-    std::ofstream(Path("unbenannt.prj~")) << "Reste eines abgebrochenen Laufs";
+    for (const auto& e : std::filesystem::directory_iterator(keep))
+        std::filesystem::copy_file(e.path(), Path(e.path().filename().string()));
+    std::filesystem::remove_all(keep);
+    ASSERT_TRUE(std::filesystem::exists(Path("unbenannt.prj~")));
     const std::string stale = ReadBytes(Path("unbenannt.prj"));
 
     TestProject p;

@@ -62,6 +62,11 @@ TEST_F(ProjectWorkingCopy, WhatOthersPutUnderItsNamesIsNeitherUsedNorTouched) {
         {"plan.prj~-journal", Planted::Journal, false},
         {"plan.prj~-journal", Planted::Journal, true},
         {"plan.prj~~", Planted::LinkToCv, false},
+        // Beside the project file itself: read as stored, never applied, and a save leaves it there.
+        {"plan.prj-journal", Planted::Journal, false},
+        {"plan.prj-journal", Planted::Journal, true},
+        {"plan.prj-wal", Planted::Wal, true},
+        {"plan.prj-journal", Planted::LinkToCv, true},
     };
     for (const mode_t folderMode : {mode_t(0755), mode_t(0777), mode_t(01777)}) {
         for (const Planted& c : planted) {
@@ -125,9 +130,12 @@ TEST_F(ProjectWorkingCopy, WhatOthersPutUnderItsNamesIsNeitherUsedNorTouched) {
                     ASSERT_EQ(p.fm.Save(project, false), STORE_DONE) << ErrorCode() << " " << p.fm.Problem();
                 }
                 // In the planner's own folder the stranger is named; elsewhere the copy is private anyway.
-                if (folderMode == 0755) {
+                // A log beside the project file is named wherever it lies, once.
+                const bool besideProject = std::string(c.name).rfind("plan.prj~", 0) != 0;
+                if (folderMode == 0755 || besideProject) {
                     ASSERT_EQ(messages_.size(), 1u);
-                    EXPECT_NE(messages_[0].text.find(thing), std::string::npos) << messages_[0].text;
+                    EXPECT_NE(messages_[0].text.find(besideProject ? std::string(c.name) : thing), std::string::npos)
+                        << messages_[0].text;
                 }
                 const auto before = others;
                 remember();
@@ -136,7 +144,12 @@ TEST_F(ProjectWorkingCopy, WhatOthersPutUnderItsNamesIsNeitherUsedNorTouched) {
                 struct stat st {};
                 ASSERT_EQ(::lstat(thing.c_str(), &st), 0);
                 EXPECT_EQ(st.st_uid, kNobody);
-                EXPECT_EQ(ItemsIn(project), Items("neu", 2));
+                // Read as stored: opening it with its logs, as another program would, applies a log
+                // planted beside it.
+                const std::string probe = folder + "/probe.dat";
+                ASSERT_EQ(FileCopyNamed(project, probe, CopySource::AsStored), ERR_NONE);
+                EXPECT_EQ(ItemsIn(probe), Items("neu", 2));
+                FileRemoveNamed(probe);
                 TestProject again;
                 ASSERT_EQ(again.Load(project), STORE_DONE);
                 EXPECT_EQ(again.sheets[0]->list.items, Items("neu", 2));

@@ -296,3 +296,88 @@ TEST_F(FileSafety, ScratchNamesAreNewAndPrivate) {
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_EQ(FileScratchName("a/b").find("a/b"), std::string::npos);
 }
+
+// A log under the name SQLite gives the logs of a file ("-journal") goes with that file only when
+// this process made the file in this session and the log is a plain file of this user; anything
+// else of that name (another user's, a link, the user's own beside a file this process did not
+// make) stays byte for byte. A copy that would leave such a log beside a file that is opened with
+// its logs applied is refused, naming the log; a file only ever read as stored is copied all the
+// same.
+TEST_F(FileSafety, LogsBesideAFileGoOnlyWithAFileThisProcessMade) {
+    enum Op { CopyOpened, CopyReadAsStored, Remove };
+    enum Log { Own, OtherUsers, Link };
+    struct Case {
+        const char* what;
+        Op op;
+        enum { Created, Copied, Elsewhere } made;   // the file beside the log: created here and written,
+                                                    // copied into place here and never opened, or not ours
+        Log log;
+        int rc;
+        bool logStays;
+    };
+    const Case cases[] = {
+        {"own log of a file made here, copied over", CopyOpened, Case::Created, Own, ERR_NONE, false},
+        {"own log of a file made here, removed", Remove, Case::Created, Own, ERR_NONE, false},
+        {"another user's log, copied over", CopyOpened, Case::Created, OtherUsers, ERR_ACCESS_DENIED, true},
+        {"another user's log, read as stored", CopyReadAsStored, Case::Created, OtherUsers, ERR_NONE, true},
+        {"another user's log, removed", Remove, Case::Created, OtherUsers, ERR_NONE, true},
+        {"a link, copied over", CopyOpened, Case::Created, Link, ERR_ACCESS_DENIED, true},
+        {"a link, read as stored", CopyReadAsStored, Case::Created, Link, ERR_NONE, true},
+        {"a link, removed", Remove, Case::Created, Link, ERR_NONE, true},
+        {"the user's log of a file not made here, copied over", CopyOpened, Case::Elsewhere, Own, ERR_ACCESS_DENIED, true},
+        {"the user's log of a file not made here, removed", Remove, Case::Elsewhere, Own, ERR_NONE, true},
+        // A file this process only copied into place was never open here: no log beside it is ours.
+        {"the user's log of a copy never opened here, read as stored", CopyReadAsStored, Case::Copied, Own, ERR_NONE, true},
+        {"the user's log of a copy never opened here, removed", Remove, Case::Copied, Own, ERR_NONE, true},
+    };
+    MakeShifts(Path("quelle.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.log == OtherUsers && ::geteuid() != 0) continue;   // needs root to hand a file to nobody
+        [&] {
+            const std::string folder = Path("fall");
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            const std::string file = folder + "/plan.dat", log = file + "-journal", cv = folder + "/cv.txt";
+            if (c.made == Case::Created) MakeShifts(file);
+            if (c.made == Case::Copied) {
+                ASSERT_EQ(FileCopyNamed(Path("quelle.dat"), file), ERR_NONE);
+            }
+            if (c.made == Case::Elsewhere) std::filesystem::copy_file(Path("quelle.dat"), file);
+            std::ofstream(cv, std::ios::binary) << "Lebenslauf\n";
+            if (c.log == Link) {
+                ASSERT_EQ(::symlink("cv.txt", log.c_str()), 0);
+            } else {
+                std::ofstream(log, std::ios::binary) << "ein Protokoll";
+            }
+            if (c.log == OtherUsers) {
+                ASSERT_EQ(::lchown(log.c_str(), 65534, 65534), 0);
+            }
+            const std::string before = ReadBytes(file);
+
+            const int rc = c.op == Remove ? FileRemoveNamed(file)
+                                          : FileCopyNamed(Path("quelle.dat"), file, CopySource::Live,
+                                                          c.op == CopyOpened ? CopyTarget::Opened : CopyTarget::ReadAsStored);
+            EXPECT_EQ(rc, c.rc);
+            struct stat st {};
+            EXPECT_EQ(::lstat(log.c_str(), &st) == 0, c.logStays);
+            if (c.logStays && c.log == Link) {
+                EXPECT_TRUE(S_ISLNK(st.st_mode));
+            }
+            if (c.logStays && c.log != Link) {
+                EXPECT_EQ(ReadBytes(log), "ein Protokoll");
+            }
+            if (c.log == OtherUsers) {
+                EXPECT_EQ(st.st_uid, 65534u);
+            }
+            EXPECT_EQ(ReadBytes(cv), "Lebenslauf\n");
+            if (rc == ERR_ACCESS_DENIED) {
+                EXPECT_EQ(ErrorFile(), log);
+                EXPECT_EQ(ReadBytes(file), before) << "a refused copy leaves the file as it was";
+            }
+            EXPECT_EQ(std::filesystem::exists(file), c.op != Remove);
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find(".copying-"), std::string::npos) << e.path();
+        }();
+    }
+}

@@ -14,7 +14,9 @@ class SmallDisk {
 public:
     SmallDisk(const std::string& dir, size_t bytes) : dir_(dir) {
         std::filesystem::create_directories(dir);
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+        // Open to all as a shared folder is, with the sticky bit: into a folder where anybody may
+        // rename anybody's files the program writes no export at all.
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=01777";
         mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
     ~SmallDisk() {

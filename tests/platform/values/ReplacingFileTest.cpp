@@ -132,14 +132,21 @@ TEST_F(ReplacingFileTest, FilesBesideTheTargetStayAsTheyWere)
                     ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
                 }
 
-                EXPECT_EQ(Replace(target, "neu\n", p.whileWriting ? std::function<void()>(plant) : nullptr), 0);
-                if (p.whileWriting) {
+                // Where everybody may rename (no sticky bit) nothing is written at all.
+                const bool refused = folder == 0777;
+                if (refused && p.whileWriting) plant();
+                if (refused && p.whileWriting) {
+                    ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+                }
+                EXPECT_EQ(Replace(target, "neu\n", p.whileWriting ? std::function<void()>(plant) : nullptr),
+                          refused ? ReplacingFile::kOpenFolder : 0);
+                if (p.whileWriting && !refused) {
                     ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
                 }
                 // A second write, as the next export or print would be.
-                EXPECT_EQ(Replace(target, "neuer\n"), 0);
+                EXPECT_EQ(Replace(target, "neuer\n"), refused ? ReplacingFile::kOpenFolder : 0);
 
-                EXPECT_EQ(Bytes(target), "neuer\n");
+                EXPECT_EQ(Bytes(target), refused ? "alt\n" : "neuer\n");
                 EXPECT_EQ(Bytes(planted), p.bytes);
                 struct stat after {};
                 ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
@@ -150,6 +157,54 @@ TEST_F(ReplacingFileTest, FilesBesideTheTargetStayAsTheyWere)
             }();
             if (held >= 0) ::close(held);
         }
+    }
+}
+
+// A folder where others may write and rename the planner's files (no sticky bit) gets nothing
+// written into it: another user could put a file of theirs under the marked name before the rename
+// and have it renamed into the target's place. Another user's target and the files beside it stay
+// as they were; folders where only the planner, or the planner and the owners of their own files,
+// may rename are written as usual.
+TEST_F(ReplacingFileTest, AFolderWhereOthersMayRenameIsNotWritten)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files and folders to another user";
+    struct Case {
+        mode_t mode;
+        gid_t group;   // of the folder
+        bool written;
+    };
+    const Case cases[] = {
+        {0777, 0, false},
+        {0770, kNobody, false},     // a group the planner is not in as owner of the folder
+        {0757, 0, false},
+        {01777, 0, true},
+        {01770, kNobody, true},
+        {0775, 0, true},            // the planner's own group
+        {0755, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("folder " + std::to_string(c.mode) + " of group " + std::to_string(c.group));
+        [&] {
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            ASSERT_EQ(::chown(dir_.c_str(), 0, c.group), 0);
+            ASSERT_EQ(::chmod(dir_.c_str(), c.mode), 0);
+            Write(Path("plan.csv"), "alt\n");
+            ASSERT_EQ(::chown(Path("plan.csv").c_str(), kNobody, kNobody), 0);
+            Write(Path(".plan.csv.~varn4~Ab12Cd"), kCsv);   // another user's, under the mark
+            ASSERT_EQ(::chown(Path(".plan.csv.~varn4~Ab12Cd").c_str(), kNobody, kNobody), 0);
+
+            EXPECT_EQ(Replace(Path("plan.csv"), kCsv), c.written ? 0 : ReplacingFile::kOpenFolder);
+            EXPECT_EQ(Bytes(Path("plan.csv")), c.written ? kCsv : "alt\n");
+            struct stat st {};
+            ASSERT_EQ(::stat(Path("plan.csv").c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, c.written ? 0u : kNobody);
+            EXPECT_EQ(Bytes(Path(".plan.csv.~varn4~Ab12Cd")), kCsv);
+            EXPECT_EQ(Names(), (std::set<std::string>{"plan.csv", ".plan.csv.~varn4~Ab12Cd"}));
+            if (!c.written) {
+                EXPECT_NE(ReplacingFile::OpenFolderText(Path("plan.csv")).find("„" + dir_ + "“"), std::string::npos);
+            }
+        }();
     }
 }
 
