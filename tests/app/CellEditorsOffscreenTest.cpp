@@ -405,20 +405,11 @@ protected:
         std::vector<std::string> titles;
         for (int round = 0; round < 5; ++round) {
             EXPECT_TRUE(renderer->Settle());
-            int newest = 0;
-            {
-                Runtime::HostBaton b;
-                for (int id : WindowList()) {
-                    const WindowModel* m = WindowFind(id);
-                    QWidget* w = m && m->state == WindowState::Open ? renderer->WindowWidget(id) : nullptr;
-                    if (w && w->isWindow() && id != frameWindow)
-                        newest = std::max(newest, id);
-                }
-                if (newest)
-                    titles.push_back(PropertyGet(newest, 0, Prop::Text, 0).Str());
-            }
+            std::string title;
+            const int newest = NewestDialog(title);
             if (!newest)
                 break;
+            titles.push_back(title);
             QAbstractButton* ok = Button(newest, QStringLiteral("OK"));
             EXPECT_NE(ok, nullptr) << "a message without OK";
             if (!ok)

@@ -147,6 +147,23 @@ protected:
             if (QAbstractButton* cancel = Button(progress, QStringLiteral("Abbrechen")))
                 Click(cancel);
     }
+    // The newest open window of its own (a dialog or message: the worksheet, its inspectors and
+    // the project manager are windows inside the frame), 0 when none is; its title read under the
+    // same baton, as a window that closes meanwhile has none to read.
+    int NewestDialog(std::string& title)
+    {
+        Runtime::HostBaton b;
+        int newest = 0;
+        for (int id : WindowList()) {
+            const WindowModel* m = WindowFind(id);
+            QWidget* w = m && m->state == WindowState::Open ? renderer->WindowWidget(id) : nullptr;
+            if (w && w->isWindow() && id != frameWindow)
+                newest = std::max(newest, id);
+        }
+        if (newest != 0)
+            title = PropertyGet(newest, 0, Prop::Text, 0).Str();
+        return newest;
+    }
     // Closes the message windows the work ends with until none is left and no calculation runs;
     // their titles.
     std::vector<std::string> CloseMessages(int timeoutMs = 60000)
@@ -155,22 +172,8 @@ protected:
         int quiet = 0;   // rounds in a row with no dialog and no calculation: the work has really ended
         ProcessUntil([&] {
             renderer->Settle(100);
-            int newest = 0;
             std::string title;
-            {
-                Runtime::HostBaton b;
-                // Only dialogs of their own: the worksheet, its inspectors and the project
-                // manager are windows inside the frame and stay.
-                for (int id : WindowList()) {
-                    const WindowModel* m = WindowFind(id);
-                    QWidget* w = m && m->state == WindowState::Open ? renderer->WindowWidget(id) : nullptr;
-                    if (w && w->isWindow() && id != frameWindow)
-                        newest = std::max(newest, id);
-                }
-                // Read under the same baton: a window that closes meanwhile has no title to read.
-                if (newest != 0)
-                    title = PropertyGet(newest, 0, Prop::Text, 0).Str();
-            }
+            const int newest = NewestDialog(title);
             if (newest != 0) {
                 quiet = 0;
                 if (title != "Berechnung läuft...") {

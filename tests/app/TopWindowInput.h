@@ -21,39 +21,46 @@ inline int& InputClock()
     return clock;
 }
 
+// A point of `widget` (its own pixels) as the window system sees it: in its top-level window, on
+// the screen, and that window.
+struct TopPoint {
+    QWindow* window;
+    QPointF local, global;
+};
+inline TopPoint InTop(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    const QPointF local(widget->mapTo(top, at));
+    return {top->windowHandle(), local, QPointF(top->mapToGlobal(local.toPoint()))};
+}
+
+// A press and release at `p` at `time` on the input's clock.
+inline void PressAndRelease(const TopPoint& p, int time)
+{
+    qt_handleMouseEvent(p.window, p.local, p.global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+    qt_handleMouseEvent(p.window, p.local, p.global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                        time + 10);
+}
+
 // A click at a point of `widget` (its own pixels). The clock moves on past a double click's
 // interval between calls, so that two clicks stay two clicks.
 inline void ClickAt(QWidget* widget, QPoint at)
 {
-    int& clock = InputClock();
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    ASSERT_NE(window, nullptr);
-    const QPointF local(widget->mapTo(top, at));
-    const QPointF global(top->mapToGlobal(local.toPoint()));
-    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, clock);
-    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
-                        clock + 10);
-    clock += 5000;
+    const TopPoint p = InTop(widget, at);
+    ASSERT_NE(p.window, nullptr);
+    PressAndRelease(p, InputClock());
+    InputClock() += 5000;
 }
 
 // Two clicks at a point within the double click's interval: the window system makes the second
 // press a double click.
 inline void DoubleClickAt(QWidget* widget, QPoint at)
 {
-    int& clock = InputClock();
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    ASSERT_NE(window, nullptr);
-    const QPointF local(widget->mapTo(top, at));
-    const QPointF global(top->mapToGlobal(local.toPoint()));
-    for (int t : {0, 40}) {
-        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
-                            clock + t);
-        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
-                            clock + t + 10);
-    }
-    clock += 5000;
+    const TopPoint p = InTop(widget, at);
+    ASSERT_NE(p.window, nullptr);
+    for (int t : {0, 40})
+        PressAndRelease(p, InputClock() + t);
+    InputClock() += 5000;
 }
 
 // The mouse wheel turned by `notches` (up is positive) over a point of `widget`. The window

@@ -22,6 +22,7 @@
 #include "../platform/qt/QtTestSupport.h"
 #include "RealProgramSupport.h"
 #include "TopWindowInput.h"
+#include "WorksheetPanes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -109,26 +110,7 @@ protected:
         this->tree = renderer->View(manager)->Client()->findChild<ListView*>();
     }
 
-    // Whether a worksheet's panes are laid out for the window's size: its program has heard of the
-    // size (its model's client height is the client's) and every pane's list ends inside the
-    // client (to the pixel its units round to).
-    bool PanesLaidOut(int sheet)
-    {
-        QWidget* client = renderer->View(sheet)->Client();
-        long long height = 0;
-        {
-            Runtime::HostBaton b;
-            height = PropertyGet(sheet, 0, Prop::Height, 0).Int();
-        }
-        if (std::abs(QtStyle::ToPixels(height) - client->height()) > 2)
-            return false;
-        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
-            auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(sheet, list));
-            if (!grid || grid->geometry().bottom() > client->height() + 1)
-                return false;
-        }
-        return true;
-    }
+    bool PanesLaidOut(int sheet) { return apptest::PanesLaidOut(*renderer, sheet); }
 
     // Each worksheet shows its evaluation inspector, chosen in its "Ansicht" menu (the table
     // inspector gives it its place).

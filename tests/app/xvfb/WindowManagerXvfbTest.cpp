@@ -45,6 +45,7 @@
 
 #include "../AppTestSupport.h"
 #include "../DrawnLines.h"
+#include "../WorksheetPanes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -629,26 +630,9 @@ protected:
                 return sub->windowTitle().toStdString();
         return w ? w->window()->windowTitle().toStdString() : std::string();
     }
+    bool PanesLaidOut(int sheet) { return apptest::PanesLaidOut(*renderer, sheet); }
     // The parts of a list's rows (8-pixel squares on the screen) where the list is what the screen
     // shows, of how many, and the window over the others.
-    // Whether a worksheet's panes are laid out for the window's size: its program has heard of the
-    // size (its model's client height is the client's) and every pane's list ends inside the client
-    // (to the pixel its units round to).
-    bool PanesLaidOut(int sheet)
-    {
-        QWidget* client = renderer->View(sheet)->Client();
-        long long height = 0;
-        {
-            Runtime::HostBaton b;
-            height = PropertyGet(sheet, 0, Prop::Height, 0).Int();
-        }
-        if (std::abs(QtStyle::ToPixels(height) - client->height()) > 2)
-            return false;
-        for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST})
-            if (ListView* grid = List(sheet, list); !grid || grid->geometry().bottom() > client->height() + 1)
-                return false;
-        return true;
-    }
     struct Sight {
         std::vector<QRect> squares;
         int all = 0;
