@@ -1178,8 +1178,9 @@ TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
     ListView* plan = List(sheets[0], AB_AZP_LIST);
     ASSERT_TRUE(sheet && managerSub && plan && tree);
     auto planPoint = [&] { return plan->viewport()->mapToGlobal(QPoint(plan->ColumnLeft(3) + 4, plan->RowTop(0) + plan->LineHeight() / 2)); };
-    auto rowInSight = [&](QPoint& at) {
-        const int y = tree->RowTop(2) + tree->LineHeight() / 2;   // the first worksheet's row
+    // Row 1 is the project's information, row 2 the first worksheet.
+    auto rowInSight = [&](QPoint& at, int row = 2) {
+        const int y = tree->RowTop(row) + tree->LineHeight() / 2;
         for (int x = tree->ToViewport(3 * TREE_INDENT); x < tree->viewport()->width() - 4; x += 4)
             if (At(tree->viewport()->mapToGlobal(QPoint(x, y))) == tree->viewport()) {
                 at = tree->viewport()->mapToGlobal(QPoint(x, y));
@@ -1190,8 +1191,10 @@ TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
     for (bool minimised : {false, true})
         for (bool doubleClick : {false, true}) {
             SCOPED_TRACE(std::string(doubleClick ? "a double click" : "Return") + (minimised ? ", minimised" : ", behind"));
+            // The project manager made active by a click on another row: a click on the worksheet's
+            // row itself would pair with the one below into a double click, which opens the worksheet.
             QPoint at;
-            ASSERT_TRUE(rowInSight(at)) << "the worksheet's tree row is not in sight";
+            ASSERT_TRUE(rowInSight(at, 1)) << "the information's tree row is not in sight";
             ASSERT_TRUE(MouseTo(at));
             XDo({"click", "1"});
             ASSERT_TRUE(Until(*renderer, [&] { return ActiveChild() == manager; })) << "active: " << Title(ActiveChild());
@@ -1212,7 +1215,7 @@ TEST_F(OnXvfb, AWorksheetOpenedAgainFromTheTreeComesToTheFront)
                 XDo({"click", "1"});
                 ASSERT_TRUE(Until(*renderer, [&] {
                     return ActiveChild() == manager && tree->Look(3, 1).back == tree->palette().color(QPalette::Highlight);
-                })) << "the worksheet's row is not the chosen one of the active project manager";
+                })) << "the worksheet's row is not the chosen one of the active project manager; active: " << Title(ActiveChild());
                 XDo({"key", "Return"});
             }
             EXPECT_TRUE(Until(*renderer, [&] {
