@@ -270,31 +270,8 @@ protected:
         const int bar = s->widget() ? s->widget()->mapTo(s, QPoint(0, 0)).y() : 20;
         return s->mapTo(top, QPoint(s->width() / 3, std::max(3, bar / 2)));
     }
-    std::string Overlaps()
-    {
-        std::string out;
-        const QList<QMdiSubWindow*> all = area->subWindowList();
-        for (int i = 0; i < all.size(); ++i)
-            for (int j = i + 1; j < all.size(); ++j)
-                if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
-                    out += "\"" + all[i]->windowTitle().toStdString() + "\" " + Text(all[i]->geometry()) + " and \"" +
-                           all[j]->windowTitle().toStdString() + "\" " + Text(all[j]->geometry()) + "; ";
-        return out;
-    }
-    std::string OutsideTheArea()
-    {
-        std::string out;
-        const QRect room = area->viewport()->rect();
-        for (QMdiSubWindow* s : area->subWindowList())
-            if (s->isVisible() && !room.contains(s->geometry()))
-                out += "\"" + s->windowTitle().toStdString() + "\" at " + Text(s->geometry()) + " ";
-        return out;
-    }
-    static std::string Text(QRect r)
-    {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-               std::to_string(r.height());
-    }
+    std::string Overlaps() { return apptest::Overlaps(area); }
+    std::string OutsideTheArea() { return apptest::OutsideTheArea(area); }
     int Inspector(int sheet, const char* title)
     {
         Runtime::HostBaton b;
@@ -416,10 +393,10 @@ TEST_F(TwoWorksheets, At1280x800EveryWorksheetOpenedHasItsTableInspectorAtTheRig
         ASSERT_NE(inspector, 0);
         QMdiSubWindow* insp = Sub(inspector);
         ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && insp->isVisible(); })) << "its inspector is hidden";
-        EXPECT_EQ(insp->geometry().right(), area->viewport()->width() - 1) << Text(insp->geometry());
+        EXPECT_EQ(insp->geometry().right(), area->viewport()->width() - 1) << PlaceText(insp->geometry());
         for (QMdiSubWindow* s : area->subWindowList())
             if (s != insp && s->isVisible() && s->windowTitle() == insp->windowTitle())
-                ADD_FAILURE() << "another table inspector in sight at " << Text(s->geometry());
+                ADD_FAILURE() << "another table inspector in sight at " << PlaceText(s->geometry());
         for (int list : {AB_AKB_LIST, AB_SBP_LIST, AB_AZP_LIST}) {
             auto* grid = qobject_cast<ListView*>(renderer->ControlWidget(sheets[size_t(sheet - 1)], list));
             ASSERT_NE(grid, nullptr);
@@ -430,7 +407,7 @@ TEST_F(TwoWorksheets, At1280x800EveryWorksheetOpenedHasItsTableInspectorAtTheRig
     // The second worksheet stands a title bar off the first one: the first one's title is in sight.
     QMdiSubWindow* first = Sub(sheets[0]);
     EXPECT_TRUE(InSight(first, first->mapFromParent(first->pos()) + QPoint(first->width() / 3, 6)))
-        << Text(first->geometry()) << " under " << Text(Sub(sheets[1])->geometry());
+        << PlaceText(first->geometry()) << " under " << PlaceText(Sub(sheets[1])->geometry());
     // The window before the second worksheet, the first one's inspector passed over.
     QTest::keyClick(top->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && ActiveChild() == sheets[0]; }));
@@ -639,7 +616,7 @@ TEST_F(TwoWorksheets, At1280x800TilingLaysNoWindowOverAnotherAndCascadingKeepsTh
     for (QMdiSubWindow* s : area->subWindowList())
         if (s->isVisible() && s->widget()) {
             EXPECT_TRUE(s->widget()->width() >= s->widget()->minimumWidth() && s->widget()->height() >= s->widget()->minimumHeight())
-                << s->windowTitle().toStdString() << " " << Text(s->geometry());
+                << s->windowTitle().toStdString() << " " << PlaceText(s->geometry());
         }
     ASSERT_TRUE(ProcessUntil([&] { return renderer->Settle(100) && PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }));
     for (int sheet : sheets)
@@ -696,7 +673,7 @@ TEST_F(TwoWorksheets, At1280x800TheCostInspectorFitsAndLeavesNoSqueezeBehind)
         lastRight = costs->ColumnLeft(columns - 1) + costs->ToViewport(width);
     }
     EXPECT_GE(costs->ColumnLeft(columns - 1), 0) << "scrolled out";
-    EXPECT_LE(lastRight, costs->viewport()->width()) << columns << " columns, the inspector at " << Text(Sub(oeko)->geometry());
+    EXPECT_LE(lastRight, costs->viewport()->width()) << columns << " columns, the inspector at " << PlaceText(Sub(oeko)->geometry());
     // Every header shows whole.
     for (int c = 1; c < columns; ++c) {
         std::string header;

@@ -1,5 +1,6 @@
 #pragma once
-// What the worksheet window tests ask of a worksheet's panes, offscreen and on a real screen.
+// What the worksheet window tests ask of a worksheet's panes and of the windows in the frame's
+// area, offscreen and on a real screen.
 #include "platform/qt/ListView.h"
 #include "platform/qt/Renderer.h"
 #include "platform/qt/Style.h"
@@ -8,9 +9,14 @@
 #include "platform/ui/Window.h"
 #include "worksheets/ArbeitsblattWindow.h"
 
+#include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdlib>
+#include <string>
 
 namespace apptest {
 
@@ -33,6 +39,37 @@ inline bool PanesLaidOut(Renderer& renderer, int sheet)
             return false;
     }
     return true;
+}
+
+// "x,y wxh", for messages.
+inline std::string PlaceText(QRect r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The pairs of shown windows in the area that lie over each other; empty when none do.
+inline std::string Overlaps(QMdiArea* area)
+{
+    std::string out;
+    const QList<QMdiSubWindow*> all = area->subWindowList();
+    for (int i = 0; i < all.size(); ++i)
+        for (int j = i + 1; j < all.size(); ++j)
+            if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
+                out += "\"" + all[i]->windowTitle().toStdString() + "\" " + PlaceText(all[i]->geometry()) + " and \"" +
+                       all[j]->windowTitle().toStdString() + "\" " + PlaceText(all[j]->geometry()) + "; ";
+    return out;
+}
+
+// The shown windows that reach outside the area; empty when every one lies inside.
+inline std::string OutsideTheArea(QMdiArea* area)
+{
+    std::string out;
+    const QRect room = area->viewport()->rect();
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s->isVisible() && !room.contains(s->geometry()))
+            out += "\"" + s->windowTitle().toStdString() + "\" at " + PlaceText(s->geometry()) + " ";
+    return out;
 }
 
 } // namespace apptest

@@ -86,6 +86,9 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::
 
 namespace {
 
+using apptest::Overlaps;
+using apptest::PlaceText;
+
 constexpr int kWaitMs = 30000;   // every wait ends when its condition holds; the limit is for a loaded machine
 
 // ---- the display: Xvfb and openbox, ended with this process whatever happens -------------------
@@ -447,21 +450,7 @@ protected:
         XDo({"click", "--repeat", "2", "--delay", "80", "1"});
     }
     // Every window inside the frame lies inside its area; the names of those that do not.
-    std::string OutsideTheArea()
-    {
-        std::string out;
-        const QRect room = Area()->viewport()->rect();
-        for (QMdiSubWindow* s : Area()->subWindowList())
-            if (s->isVisible() && !room.contains(s->geometry()))
-                out += "\"" + s->windowTitle().toStdString() + "\" at " + Text(s->geometry()) + " ";
-        return out;
-    }
-    static std::string Text(QRect r)
-    {
-        std::ostringstream s;
-        s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-        return s.str();
-    }
+    std::string OutsideTheArea() { return apptest::OutsideTheArea(Area()); }
     void Picture(const char* name)
     {
         const QString folder = QString::fromStdString(
@@ -800,8 +789,8 @@ TEST_F(OnXvfb, At1280x800EveryWindowOpensInsideTheAreaAndShowsItsValues)
         const bool above = Area()->subWindowList(QMdiArea::StackingOrder).indexOf(static_cast<QMdiSubWindow*>(other)) >
                            Area()->subWindowList(QMdiArea::StackingOrder).indexOf(static_cast<QMdiSubWindow*>(insp));
         EXPECT_FALSE(above && other->geometry().intersects(values))
-            << other->windowTitle().toStdString() << " at " << Text(other->geometry()) << " over the inspector's values at "
-            << Text(values);
+            << other->windowTitle().toStdString() << " at " << PlaceText(other->geometry()) << " over the inspector's values at "
+            << PlaceText(values);
     }
 
     // The lists of shifts and hours show every row (on the AZP tab, and on the SBP tab).
@@ -884,8 +873,8 @@ TEST_F(OnXvfb, TheEconomyInspectorOpensWhereItCoversNoValues)
     QWidget* sheetWidget = renderer->ControlWidget(oeko, OEKO_SHEET);
     ASSERT_NE(sheetWidget, nullptr);
     const QRect shown(sheetWidget->mapTo(inspector, QPoint(0, 0)), sheetWidget->size());
-    EXPECT_TRUE(inspector->rect().contains(shown)) << "the inspector's tabs at " << Text(shown) << " in its window of "
-                                                   << Text(inspector->rect());
+    EXPECT_TRUE(inspector->rect().contains(shown)) << "the inspector's tabs at " << PlaceText(shown) << " in its window of "
+                                                   << PlaceText(inspector->rect());
 }
 
 // After "Fenster > nebeneinander" at 1280 x 800 (the project manager, a worksheet and its table
@@ -899,16 +888,7 @@ TEST_F(OnXvfb, AClickOnATitleBarAfterTilingLeavesTheWindowsInPlace)
     ASSERT_NE(WaitFor("Tabellen-Inspektor"), 0);
     Trigger(frame, FRAME_TILE);
     ASSERT_TRUE(Until(*renderer, [&] { return OutsideTheArea().empty(); })) << OutsideTheArea();
-    auto overlaps = [&] {
-        std::string out;
-        const QList<QMdiSubWindow*> all = Area()->subWindowList();
-        for (int i = 0; i < all.size(); ++i)
-            for (int j = i + 1; j < all.size(); ++j)
-                if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
-                    out += "\"" + all[i]->windowTitle().toStdString() + "\" " + Text(all[i]->geometry()) + " and \"" +
-                           all[j]->windowTitle().toStdString() + "\" " + Text(all[j]->geometry()) + "; ";
-        return out;
-    };
+    auto overlaps = [&] { return Overlaps(Area()); };
     EXPECT_EQ(overlaps(), "") << "after the tiling";
     std::vector<std::pair<QMdiSubWindow*, QRect>> tiled;
     for (QMdiSubWindow* s : Area()->subWindowList())
@@ -936,7 +916,7 @@ TEST_F(OnXvfb, AClickOnATitleBarAfterTilingLeavesTheWindowsInPlace)
     ASSERT_TRUE(renderer->Settle());
     Picture("xvfb_tiled_after_click");
     for (auto& [s, was] : tiled)
-        EXPECT_EQ(Text(s->geometry()), Text(was)) << "\"" << s->windowTitle().toStdString() << "\" after the click";
+        EXPECT_EQ(PlaceText(s->geometry()), PlaceText(was)) << "\"" << s->windowTitle().toStdString() << "\" after the click";
     EXPECT_EQ(overlaps(), "") << "after the click";
 }
 
@@ -1049,9 +1029,9 @@ TEST_F(OnXvfb, TheWelcomeWindowOpensOverTheFramesMiddle)
     QWidget* splash = renderer->WindowWidget(welcome)->window();
     auto off = [&] { return splash->frameGeometry().center() - Frame()->frameGeometry().center(); };
     EXPECT_TRUE(Until(*renderer, [&] { return std::abs(off().x()) <= 24 && std::abs(off().y()) <= 24; }))
-        << "welcome " << Text(splash->frameGeometry()) << ", frame " << Text(Frame()->frameGeometry());
+        << "welcome " << PlaceText(splash->frameGeometry()) << ", frame " << PlaceText(Frame()->frameGeometry());
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(splash->frameGeometry()))
-        << "welcome " << Text(splash->frameGeometry());
+        << "welcome " << PlaceText(splash->frameGeometry());
     Picture("xvfb_welcome");
 }
 
@@ -1358,13 +1338,7 @@ TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
     EXPECT_TRUE(Until(*renderer, [&] { return PanesLaidOut(sheets[0]) && PanesLaidOut(sheets[1]); }))
         << "a worksheet's panes reach below its window";
     Picture("xvfb_tiled_two_worksheets");
-    std::string overlaps;
-    const QList<QMdiSubWindow*> all = Area()->subWindowList();
-    for (int i = 0; i < all.size(); ++i)
-        for (int j = i + 1; j < all.size(); ++j)
-            if (all[i]->isVisible() && all[j]->isVisible() && all[i]->geometry().intersects(all[j]->geometry()))
-                overlaps += all[i]->windowTitle().toStdString() + " " + Text(all[i]->geometry()) + " and " +
-                            all[j]->windowTitle().toStdString() + " " + Text(all[j]->geometry()) + "; ";
+    const std::string overlaps = Overlaps(Area());
     EXPECT_EQ(overlaps, "");
     EXPECT_EQ(OutsideTheArea(), "");
     for (int s : sheets)
@@ -1384,7 +1358,7 @@ TEST_F(OnXvfb, TilingLaysNoWindowOverAnotherAndCascadingKeepsTheSizes)
         }
     EXPECT_GT(inspectorLists, 0);
     std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
-    for (QMdiSubWindow* s : all)
+    for (QMdiSubWindow* s : Area()->subWindowList())
         if (s->isVisible())
             sizes.push_back({s, s->size()});
     Trigger(frame, FRAME_CASCADE);
@@ -1683,7 +1657,7 @@ TEST_F(FramePlaceOnXvfb, TheFrameOpensWhereItWasClosedAtEachStart)
     QWidget* top = Frame();
     const QSize narrower = top->size() - QSize(200, 100);
     top->resize(narrower);
-    ASSERT_TRUE(Until(*renderer, [&] { return top->size() == narrower; })) << "frame " << Text(top->geometry());
+    ASSERT_TRUE(Until(*renderer, [&] { return top->size() == narrower; })) << "frame " << PlaceText(top->geometry());
     ASSERT_EQ(top->frameGeometry().topLeft(), first);
     first += QPoint(37, 23);
     firstClient += QPoint(37, 23);
@@ -1699,7 +1673,7 @@ TEST_F(FramePlaceOnXvfb, TheFrameOpensWhereItWasClosedAtEachStart)
         Runtime::HostBaton b;
         return top->frameGeometry().topLeft() == first && PropertyGet(frame, 0, Prop::Xpos, 0).Int() != x &&
                PropertyGet(frame, 0, Prop::Ypos, 0).Int() != y;
-    })) << "frame at " << Text(top->frameGeometry());
+    })) << "frame at " << PlaceText(top->frameGeometry());
     Picture("xvfb_frame_first_start");
     // The place is kept in layout units: the second start may round it by part of a unit, and from
     // then on the frame does not move at all.
