@@ -41,6 +41,24 @@ bool IsKind(const ControlModel* c, std::initializer_list<ControlKind> kinds)
     return c && std::find(kinds.begin(), kinds.end(), c->kind) != kinds.end();
 }
 
+// A field the planner types into.
+bool IsTyped(const ControlModel* c)
+{
+    return IsKind(c, {ControlKind::Entry, ControlKind::Text, ControlKind::Spin, ControlKind::Combo});
+}
+
+// The Accepted of a typed field (see Event for `left` and `unlessTaken`).
+void PostLeft(WindowModel& w, int control, bool left, bool unlessTaken)
+{
+    Event e;
+    e.code = EVENT_ACCEPTED;
+    e.control = control;
+    e.window = w.id;
+    e.left = left;
+    e.unlessTaken = unlessTaken;
+    PostTo(w, e);
+}
+
 } // namespace
 
 std::string InputPress(int window, int control)
@@ -75,19 +93,14 @@ std::string TypeInto(int window, int control, const std::string& text, bool left
     ControlModel* c;
     if (auto why = Reach(window, control, w, c); !why.empty())
         return why;
-    if (!IsKind(c, {ControlKind::Entry, ControlKind::Text, ControlKind::Spin, ControlKind::Combo}))
+    if (!IsTyped(c))
         return "in Steuerelement " + std::to_string(control) + " lässt sich nicht schreiben";
     if (c->Get(Prop::ReadOnly).Bool())
         return "Steuerelement " + std::to_string(control) + " ist schreibgeschützt";
     w->focus = control;
     c->Set(Prop::ScreenText, text);
     Changed(*w);
-    Event e;
-    e.code = EVENT_ACCEPTED;
-    e.control = control;
-    e.window = w->id;
-    e.left = left;
-    PostTo(*w, e);
+    PostLeft(*w, control, left, false);
     return {};
 }
 } // namespace
@@ -210,15 +223,8 @@ std::string InputKey(int window, int control, int keyCode)
         const bool enter = keyCode == Key::ENTER || keyCode == Key::SHIFT_ENTER;
         const bool leaves = tab || (enter && c && c->kind != ControlKind::Text);
         const bool claimed = c && std::find(c->alertKeys.begin(), c->alertKeys.end(), keyCode) != c->alertKeys.end();
-        if (leaves && !claimed && IsKind(c, {ControlKind::Entry, ControlKind::Text, ControlKind::Spin, ControlKind::Combo}) &&
-            !c->Get(Prop::ReadOnly).Bool()) {
-            Event e;
-            e.code = EVENT_ACCEPTED;
-            e.control = control;
-            e.window = w->id;
-            e.unlessTaken = true;
-            PostTo(*w, e);
-        }
+        if (leaves && !claimed && IsTyped(c) && !c->Get(Prop::ReadOnly).Bool())
+            PostLeft(*w, control, false, true);
     } else if (ClosesOnEscape(*w, keyCode))
         Post(*w, EVENT_CLOSE_WINDOW, 0);
     return {};
