@@ -27,13 +27,7 @@ std::string Reach(int window, int control, WindowModel*& w, ControlModel*& c)
 
 void Post(WindowModel& w, int code, int control, int key = 0, int row = 0)
 {
-    Event e;
-    e.code = code;
-    e.control = control;
-    e.window = w.id;
-    e.keyCode = key;
-    e.row = row;
-    PostTo(w, e);
+    PostTo(w, {.code = code, .control = control, .window = w.id, .keyCode = key, .row = row});
 }
 
 bool IsKind(const ControlModel* c, std::initializer_list<ControlKind> kinds)
@@ -50,13 +44,7 @@ bool IsTyped(const ControlModel* c)
 // The Accepted of a typed field (see Event for `left` and `unlessTaken`).
 void PostLeft(WindowModel& w, int control, bool left, bool unlessTaken)
 {
-    Event e;
-    e.code = EVENT_ACCEPTED;
-    e.control = control;
-    e.window = w.id;
-    e.left = left;
-    e.unlessTaken = unlessTaken;
-    PostTo(w, e);
+    PostTo(w, {.code = EVENT_ACCEPTED, .control = control, .window = w.id, .unlessTaken = unlessTaken, .left = left});
 }
 
 } // namespace

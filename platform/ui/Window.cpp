@@ -164,12 +164,7 @@ void AddControl(WindowModel& w, const ControlDesc& d, int parent, int& lastId)
 
 void PostField(WindowModel& w, int code, int control, int key)
 {
-    Event e;
-    e.code = code;
-    e.control = control;
-    e.window = w.id;
-    e.keyCode = key;
-    WindowInternal::PostTo(w, e);
+    WindowInternal::PostTo(w, {.code = code, .control = control, .window = w.id, .keyCode = key});
 }
 
 } // namespace WindowRegistry
